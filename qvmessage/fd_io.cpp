@@ -23,12 +23,14 @@ int remainingMs(bool limited, Clock::time_point deadline) {
 
 }  // namespace
 
-Wait waitFor(int fd, short events, int timeoutMs) {
+Wait waitFor(int fd, short events, int timeoutMs, short *revents) {
   const bool limited = timeoutMs >= 0;
   const auto deadline = Clock::now() + std::chrono::milliseconds(limited ? timeoutMs : 0);
   for (;;) {
     pollfd entry{fd, events, 0};
     const int n = ::poll(&entry, 1, remainingMs(limited, deadline));
+    if (revents)
+      *revents = n > 0 ? entry.revents : 0;
     if (n > 0)
       return (entry.revents & POLLNVAL) ? Wait::Failed : Wait::Ready;
     if (n == 0)

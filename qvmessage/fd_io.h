@@ -12,8 +12,8 @@ enum class Wait { Ready, TimedOut, Failed };
 
 // Waits until fd is ready for events, or for timeoutMs (negative: without limit).
 // A signal does not cut the wait short. An error or hang-up counts as ready: the
-// following read or write reports it.
-Wait waitFor(int fd, short events, int timeoutMs);
+// following read or write reports it. With revents, the events poll() reported.
+Wait waitFor(int fd, short events, int timeoutMs, short *revents = nullptr);
 
 // One write without waiting: send() without SIGPIPE on sockets, write() elsewhere.
 // Returns the bytes taken, or -1 with errno set.

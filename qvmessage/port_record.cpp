@@ -27,7 +27,7 @@ void ClosePort() {
 int32_t portWrite(const char *data, std::size_t length) {
   PortRecord &port = portRecord();
   if (port.PortType == kUsbPort && port.usb)
-    return usb_port::write(port.usb->fd(), data, length);
+    return usb_port::write(*port.usb, data, length);
   if (port.PortType == kNetPort && port.socket.valid())
     return net_port::write(port.socket.get(), data, length);
   return QVM_NO_PORT_OPEN;

@@ -1,10 +1,14 @@
 #include "qvmessage/sim_usb_backend.h"
 
+#include <linux/sockios.h>
+#include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -105,6 +109,36 @@ class SimUsbDevice final : public UsbDevice {
     if (outcome.status != fd_io::ReadStatus::Data)
       return std::nullopt;
     return static_cast<uint8_t>(byte);
+  }
+
+  // A transfer is done once the printer has read it from the socket: what it has not
+  // read yet goes with a printer that is unplugged. The socket has no event for an
+  // empty send queue, so its length is looked at every millisecond.
+  bool awaitTransfersDone(int stallMs) override {
+    using Clock = std::chrono::steady_clock;
+    int last = -1;
+    auto deadline = Clock::now() + std::chrono::milliseconds(stallMs);
+    for (;;) {
+      int unread = 0;
+      if (::ioctl(_fd.get(), SIOCOUTQ, &unread) != 0)
+        return false;
+      // Asked after the length: a printer that closed with bytes unread has set the
+      // socket's error before its queue was thrown away.
+      short revents = 0;
+      if (fd_io::waitFor(_fd.get(), 0, 0, &revents) == fd_io::Wait::Failed || (revents & POLLERR))
+        return false;
+      if (unread == 0)
+        return true;
+      if (revents & POLLHUP)
+        return false;
+      if (unread != last) {
+        last = unread;
+        deadline = Clock::now() + std::chrono::milliseconds(stallMs);
+      } else if (Clock::now() >= deadline) {
+        return false;
+      }
+      fd_io::waitFor(_fd.get(), 0, 1);
+    }
   }
 
  private:

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <libudev.h>
 #include <linux/lp.h>
+#include <poll.h>
 #include <sys/ioctl.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "qvmessage/fd_io.h"
 #include "qvmessage/unique_fd.h"
 
 namespace qvmessage {
@@ -62,6 +64,15 @@ class UdevUsbDevice final : public UsbDevice {
     if (::ioctl(_fd.get(), LPGETSTATUS, &status) != 0)
       return std::nullopt;
     return static_cast<uint8_t>(status & 0xff);
+  }
+
+  // The printer driver signals POLLOUT once its last transfer has completed (or the
+  // printer is out of paper), and a hang-up once the printer is unplugged, which
+  // also ends the transfer it had under way.
+  bool awaitTransfersDone(int stallMs) override {
+    short revents = 0;
+    const fd_io::Wait wait = fd_io::waitFor(_fd.get(), POLLOUT, stallMs, &revents);
+    return wait == fd_io::Wait::Ready && (revents & POLLOUT) && !(revents & (POLLHUP | POLLERR));
   }
 
  private:

@@ -28,6 +28,10 @@ class UsbDevice {
   virtual int fd() const = 0;
   // The printer-status byte (parallel status register bits), or none when the request fails.
   virtual std::optional<uint8_t> readStatus() = 0;
+  // Waits until the printer has taken every transfer written to fd(): a write returns
+  // once its last transfer is handed on, not done. false when the last one failed (the
+  // printer went away) or made no progress for stallMs.
+  virtual bool awaitTransfersDone(int stallMs) = 0;
 };
 
 // The system's USB printers: the kernel's printer nodes, or the printer simulator.

@@ -81,7 +81,8 @@ int32_t openPrinter(UsbBackend &backend, uint32_t selector, std::unique_ptr<UsbD
   return QVM_USB_OPEN_FAILED;
 }
 
-int32_t write(int fd, const char *data, std::size_t length) {
+int32_t write(UsbDevice &device, const char *data, std::size_t length) {
+  const int fd = device.fd();
   const int stallMs = timeouts().usbWriteStallMs;
   for (std::size_t offset = 0; offset < length;) {
     const std::size_t chunkEnd = std::min(length, offset + kWriteChunk);
@@ -105,6 +106,12 @@ int32_t write(int fd, const char *data, std::size_t length) {
       reportWriteError(n < 0 ? errno : EIO);
       return QVM_USB_WRITE_FAILED;
     }
+  }
+  // The driver hands a transfer on and returns: the bytes count as written only once
+  // the printer has taken them, or a printer unplugged now loses what was counted.
+  if (!device.awaitTransfersDone(stallMs)) {
+    reportWriteError(EIO);
+    return QVM_USB_WRITE_FAILED;
   }
   return QVM_OK;
 }

@@ -22,9 +22,10 @@ int32_t listPrinters(UsbBackend &backend, char *buffer, int32_t size);
 // Opens the first accepted printer that the selector picks: 0 with the device, or 3003.
 int32_t openPrinter(UsbBackend &backend, uint32_t selector, std::unique_ptr<UsbDevice> &device);
 
-// Writes in chunks; a write that makes no progress for the write-stall time, or that
-// fails, gives 3005.
-int32_t write(int fd, const char *data, std::size_t length);
+// Writes in chunks and returns once the printer has taken the last of them; a write
+// that makes no progress for the write-stall time, or that fails (the printer unplugged
+// before it took the last transfer), gives 3005.
+int32_t write(UsbDevice &device, const char *data, std::size_t length);
 
 // One read of at most 1024 bytes and never more than size: 0, 3022 when nothing came
 // within timeoutMs, 3023 when the device gave no data, 3021 when the read failed.

@@ -157,6 +157,7 @@ void ReportListener::desktopStatusSessionStarted(const QString &ip, QTcpSocket *
 
 void ReportListener::desktopStatusSessionStarted(const QString &ip, QObject *socket) {
   _toldErrors.remove(ip);  // a new link to the printer: its errors are told afresh
+  _keptTakeover.linkMadeAnew(ip);
   if (isMobile()) {
     mobilePrinterTakeover().sessionStarted(ip, socket);
     if (_shownMobileTakeover) {
@@ -173,6 +174,7 @@ void ReportListener::desktopStatusSessionStarted(const QString &ip, QObject *soc
 }
 
 void ReportListener::desktopConnectionAttemptStarted(const QString &ip) {
+  _keptTakeover.linkMadeAnew(ip);
   if (isDesktop()) {
     desktopTakeover().connectionAttemptStarted(ip);
   }

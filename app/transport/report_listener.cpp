@@ -199,7 +199,7 @@ QCoro::Task<QString> ReportListener::updateStatus(int status, QString ip, QObjec
 
 QString ReportListener::updateStatusEx(int status, int errorCode, const QString &errorMsg, bool headOpen,
                                        const QString &hostname, const QString &ip, QObject *sourceSession) {
-  const bool takeoverReport = errorMsg.contains(QStringLiteral("another utility connect"));
+  const bool takeoverReport = takeover_report::isTakeoverReport(errorMsg);
   if (isMobile()) {
     if (mobilePrinterTakeover().suppress(ip, sourceSession)) {
       return statusText;
@@ -224,6 +224,7 @@ QString ReportListener::updateStatusEx(int status, int errorCode, const QString 
   statusDetails["errorCode"] = errorCode;
   statusDetails["errorMsg"] = errorMsg.toStdString();
   statusDetails["hostname"] = hostname.toStdString();
+  _keptTakeover.reported(takeoverReport, ip, sourceSession, hostname);
   QString text = exportStatusEx(status);
   statusText = text;
   if (errorCode != 0) {

@@ -6,6 +6,7 @@
 #include "transport/desktop_wake_supervisor.h"
 #include "transport/report_listener_pending.h"
 #include "transport/status_listener.h"
+#include "transport/takeover_report.h"
 #include "transport/usb_link_loss.h"
 
 #include <qcoro/qcorotask.h>
@@ -193,6 +194,8 @@ class ReportListener : public QObject, public transport_func::StatusListener {
   // for the printer's link: a line fails label after label between passed ones, and a
   // pop-up each time buries the screen (the visual check page shows each label).
   QHash<QString, QSet<int>> _toldErrors;
+  // The takeover report that may word a later loss of its link.
+  takeover_report::KeptTakeover _keptTakeover;
   // textKey: the table key the text was made from, so that a change of language can make it again.
   void _updatePrintersStatus(int status, const QString &text, const QString &ip, int errorCode = 0,
                              const QString &textKey = {});

@@ -69,13 +69,13 @@ QCoro::Task<QString> ReportListener::_handleStatus3003(QString ip, QObject *sour
       co_return statusText;
     }
   }
-  // The dialog names the other client when the last report was a takeover.
-  const bool takeoverReport =
-      entryText(statusDetails, "errorMsg").contains(QStringLiteral("another utility connect"));
+  // The dialog names the other client when the last report was a takeover of this
+  // same link; one of a link since made anew is the printer telling of this program.
+  const std::optional<QString> otherClient = _keptTakeover.otherClientFor(ip, sourceSession);
+  const bool takeoverReport = otherClient.has_value();
   QString tips = tr_(QStringLiteral("reconnectTips"));
-  const QString hostname = entryText(statusDetails, "hostname");
-  if (takeoverReport && !hostname.isEmpty()) {
-    tips = hostname + tr_(QStringLiteral("anotherUserConnected"));
+  if (otherClient) {
+    tips = *otherClient + tr_(QStringLiteral("anotherUserConnected"));
   }
   // A loss is judged by the address it names. Another printer than the current one
   // leaves the list quietly, also while the current one has no link (a takeover prompt

@@ -8,6 +8,8 @@
 #include <fstream>
 #include <future>
 
+#include <poll.h>
+
 #include "qvmessage/md5_digest.h"
 #include "qvmessage/qv_error_codes.h"
 #include "qvmessage/qv_message.h"
@@ -212,6 +214,46 @@ TEST_F(SimUsbIo, WriteToAPrinterThatWentAwayFailsWithAReport) {
   EXPECT_EQ(QV_SendCmd(data.data(), static_cast<int32_t>(data.size())), QVM_USB_WRITE_FAILED);
   const std::string report = testing::internal::GetCapturedStderr();
   EXPECT_NE(report.find("QVMessage: USB write failed, errCode = "), std::string::npos) << report;
+}
+
+// A write counts only once the printer has taken its last transfer: one unplugged while
+// the transfer is under way (the bytes sent but not yet read) fails the write, however
+// much of it was read before.
+TEST_F(SimUsbIo, AWriteCountsOnlyOnceThePrinterTookItsLastTransfer) {
+  struct Case {
+    const char *name;
+    std::size_t readBeforeLeaving;  // then the printer goes away; the whole label: it stays
+    int32_t result;
+  };
+  const std::string label = "N\r\n" + std::string(1000, 'x') + "\r\nW1,1\r\n";
+  const Case cases[] = {
+      {"takes the whole label", label.size(), 0},
+      {"unplugged before it read any", 0, QVM_USB_WRITE_FAILED},
+      {"unplugged in the middle", 300, QVM_USB_WRITE_FAILED},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    QV_CloseUSBPort();
+    std::string received;
+    TempDir own;  // each printer in a folder of its own
+    ::setenv("QVMESSAGE_USB_BACKEND", ("sim:" + own.path()).c_str(), 1);
+    SimUsbPrinter printer(own.path(), "a1", deviceJson(0x0471, 0x0168, "S1", "QV"));
+    printer.serve([&](int fd) {
+      // The transfer is held until the whole label is in the printer's queue.
+      pollfd entry{fd, POLLIN, 0};
+      ::poll(&entry, 1, -1);
+      received = readExactly(fd, c.readBeforeLeaving);
+      if (received.size() == label.size())
+        readToEnd(fd);
+    });
+    ASSERT_EQ(QV_OpenUSBPort(0), 0);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(QV_SendCmd(label.data(), static_cast<int32_t>(label.size())), c.result);
+    testing::internal::GetCapturedStderr();
+    QV_CloseUSBPort();
+    printer.join();
+    EXPECT_EQ(received, label.substr(0, c.readBeforeLeaving));
+  }
 }
 
 TEST_F(SimUsbIo, PrinterInfoRequestNamesTheUsbPortType) {

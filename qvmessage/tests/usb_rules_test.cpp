@@ -32,6 +32,7 @@ class FakeUsbBackend final : public UsbBackend {
   struct NullDevice final : UsbDevice {
     int fd() const override { return -1; }
     std::optional<uint8_t> readStatus() override { return std::nullopt; }
+    bool awaitTransfersDone(int) override { return true; }
   };
 };
 

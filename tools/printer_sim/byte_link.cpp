@@ -133,11 +133,20 @@ void ByteLink::readAvailable() {
     }
     return;
   }
-  _setReadBufferSize(kReadChunk);
+  // A held link keeps what it may not take in the system, not in the socket's buffer,
+  // so the sender sees it untaken; one byte is the least the socket buffers.
+  const auto bufferFor = [](qint64 left) {
+    return left < 0 ? kReadChunk : std::clamp<qint64>(left, 1, kReadChunk);
+  };
+  _setReadBufferSize(bufferFor(_take ? _take(0) : -1));
   // Read into one buffer kept between reads: a receiver that is done with the bytes
   // when it returns lets the next read reuse the same memory.
   while (_device && !_closed) {
-    const qint64 available = std::min(_device->bytesAvailable(), kReadChunk);
+    qint64 available = std::min(_device->bytesAvailable(), kReadChunk);
+    if (_take && available > 0) {
+      available = _take(available);
+      _setReadBufferSize(bufferFor(_take(0)));
+    }
     if (available <= 0) {
       return;
     }

@@ -33,6 +33,13 @@ class ByteLink : public QObject {
   // closes the link.
   static ByteLink *forDevice(QIODevice *device, const QString &peer, QObject *parent);
 
+  // A hold on what the link takes at all (a test's hold on the sender's transfers):
+  // given the bytes at hand, how many may be taken now, counted as taken; with 0 bytes
+  // at hand, how many more may be (-1: any). Unset: everything.
+  void setTakeAllowance(std::function<qint64(qint64 available)> take) { _take = std::move(take); }
+  // Reads again what waits, after a test changed the link's limits.
+  void readAgain() { readAvailable(); }
+
   void write(const QByteArray &bytes);
   // Hands what was written to the system now, not at the next turn of the event loop.
   void flush();
@@ -43,8 +50,8 @@ class ByteLink : public QObject {
   bool isOpen() const;
   QString peerText() const { return _peer; }
   qint64 bytesReceived() const { return _received; }
-  // True while reads are throttled: bytes then wait in the system on purpose.
-  bool isThrottled() const { return _readLimit && _readLimit() != 0; }
+  // True while reads are throttled or held: bytes then wait in the system on purpose.
+  bool isThrottled() const { return (_readLimit && _readLimit() != 0) || (_take && _take(0) == 0); }
 
  signals:
   void received(const QByteArray &bytes);
@@ -56,6 +63,7 @@ class ByteLink : public QObject {
 
   QPointer<QIODevice> _device;
   std::function<qint64()> _readLimit;
+  std::function<qint64(qint64)> _take;
   std::function<void(qint64)> _setReadBufferSize;
   std::function<void()> _abort;
   std::function<void()> _disconnect;

@@ -1,5 +1,7 @@
 #include "printer_sim/fault_settings.h"
 
+#include <algorithm>
+
 #include <QMutexLocker>
 #include <QStringList>
 
@@ -96,6 +98,21 @@ FrameFault FaultSettings::takeFrameFault(std::uint8_t *code) {
     return FrameFault::StatusByte;
   }
   return FrameFault::None;
+}
+
+qint64 FaultSettings::takeUsbBytes(qint64 wanted) {
+  QMutexLocker lock(&_mutex);
+  if (_faults.usbTakeBytes < 0) {
+    return wanted;
+  }
+  const qint64 taken = std::min(wanted, _faults.usbTakeBytes);
+  _faults.usbTakeBytes -= taken;
+  return taken;
+}
+
+qint64 FaultSettings::usbBytesLeft() const {
+  QMutexLocker lock(&_mutex);
+  return _faults.usbTakeBytes;
 }
 
 bool FaultSettings::takeBadCheckReply() {

@@ -95,6 +95,10 @@ struct Faults {
   // is plugged out and back in as a new device whose link knows no session (-1: never).
   qint64 usbReplugAfterBytes = -1;
   std::string usbReplugOn;
+  // The USB device takes this many more bytes, then reads nothing: the host's transfer
+  // under way is held, not done, until this is -1 again (it completes) or the device is
+  // unplugged (it fails). -1: no hold.
+  qint64 usbTakeBytes = -1;
 
   bool operator==(const Faults &) const = default;
 };
@@ -147,6 +151,10 @@ class FaultSettings {
   // Where the answer to this request ("connect" or a command word) is cut for an armed
   // USB re-plug, taken once; none when no re-plug is armed for it.
   std::optional<qint64> takeUsbReplug(const std::string &request);
+  // Of `wanted` bytes, how many the USB device takes now (all but an armed hold's
+  // rest), counted against the hold; no change is announced.
+  qint64 takeUsbBytes(qint64 wanted);
+  qint64 usbBytesLeft() const;
 
  private:
   void changed();

@@ -157,6 +157,7 @@ void SimHost::moveTo(const QString &text) {
 
 void SimHost::applyFaults() {
   _status.applyFaults();
+  _usb.readAgain();
   // Open links stay up; only new connections are refused.
   const bool dataClosed = _faults.get().dataPortClosed || _state.persona().legacyRawOnly;
   if (dataClosed && _dataServer.isListening()) {

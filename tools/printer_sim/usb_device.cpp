@@ -21,6 +21,9 @@ UsbDevice::UsbDevice(DataSession::Context context, QObject *parent)
       FaultSettings *faults = _context.faults;
       ByteLink *link = ByteLink::forLocal(
           socket, [faults] { return faults->get().slowReaderBytes; }, nullptr);
+      link->setTakeAllowance([faults](qint64 available) {
+        return available > 0 ? faults->takeUsbBytes(available) : faults->usbBytesLeft();
+      });
       auto *session = new DataSession(link, _context, this);
       connect(session, &DataSession::finished, session, &QObject::deleteLater);
       // After the cut answer's link has closed, outside its signal.
@@ -112,6 +115,12 @@ void UsbDevice::replug() {
     return;
   }
   sdk_func::info(QStringLiteral("[printer-sim] USB device plugged out and back in"));
+}
+
+void UsbDevice::readAgain() {
+  for (ByteLink *link : findChildren<ByteLink *>()) {
+    link->readAgain();
+  }
 }
 
 void UsbDevice::forgetSession() {

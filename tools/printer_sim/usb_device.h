@@ -27,6 +27,8 @@ class UsbDevice : public QObject {
   void replug();
   // The link's session is forgotten, as by a new device (plugging in keeps it).
   void forgetSession();
+  // Its links read again what waits (a hold on them changed).
+  void readAgain();
   bool isPlugged() const { return _data.isListening(); }
 
   QString socketPath() const;

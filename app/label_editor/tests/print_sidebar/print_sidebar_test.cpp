@@ -120,6 +120,43 @@ TEST_F(PrintSidebarTest, TheInitialEntryIsThePrimaryPrintersPositionInTheShorten
   globals::compatibilityMode = false;
 }
 
+// The connected list changes while the preview is open (a printer lost and linked again
+// comes back at another place): the printer field lists what is connected now and keeps
+// showing the connected printer, and its entry chooses that printer where it now stands.
+TEST_F(PrintSidebarTest, ThePrinterFieldFollowsTheConnectedListAndKeepsThePrinter) {
+  struct Case {
+    const char *name;
+    QList<PrinterEntry> atOpen;
+    int primaryAtOpen;
+    QString shownAtOpen;
+  };
+  const Case cases[] = {
+      {"the printer leaves and comes back second", {printer("Alpha", "10.0.0.1")}, 0, "Alpha (10.0.0.1)"},
+      {"the printer was away when the preview opened",
+       {printer("Alpha", "10.0.0.1"), printer("Alpha", "10.0.0.1")},
+       1,
+       "Select Printer"},
+  };
+  globals::compatibilityMode = true;  // nothing to read back from
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    pc->connectedPrinterList = c.atOpen;
+    pc->addPrimary2ConnectedList(c.primaryAtOpen);
+    PrintSidebar &bar = open();
+    ASSERT_EQ(bar.printerDropDown()->shownText(), c.shownAtOpen);
+
+    pc->update_connectedPrinterList({});
+    pc->update_connectedPrinterList({printer("Bravo", "10.0.0.2"), printer("Alpha", "10.0.0.1")});
+    pc->addPrimary2ConnectedList(1);
+    EXPECT_EQ(bar.printerDropDown()->items(), QStringList({"Bravo (10.0.0.2)", "Alpha (10.0.0.1)"}));
+    EXPECT_EQ(bar.printerDropDown()->shownText(), "Alpha (10.0.0.1)");
+    EXPECT_EQ(bar.printerDropDown()->options().initialSelectedIndex, 1);
+    EXPECT_EQ(bar.currentPrinterList().connectedAt(1), 1);
+    closePreview();
+  }
+  globals::compatibilityMode = false;
+}
+
 TEST_F(PrintSidebarTest, WithoutAPrimaryTheFirstPrinterBecomesIt) {
   pc->connectedPrinterList = {printer("Alpha", "10.0.0.1"), printer("Bravo", "10.0.0.2")};
   globals::compatibilityMode = true;

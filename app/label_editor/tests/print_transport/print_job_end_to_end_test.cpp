@@ -212,13 +212,9 @@ TEST_F(PrintJobEndToEnd, TheSameJobOverUsb) {
   UsbPrintPrinter usb;
   ASSERT_TRUE(usb.ready()) << usb.error.toStdString();
   printer_sim::PrinterSimulator &sim = *usb.sim;
-  globals::connectType = 0;
-  globals::currentUsbPort = 1;
-
   UsbIsolateWorker worker;
   PrintTransportService transport;
-  transport.setUsbSend(
-      [&worker](QByteArray data, int port) { return worker.sendData(std::move(data), port); });
+  printThroughUsbWorker(transport, worker);
   ASSERT_TRUE(runJob(transport, sim));
   ASSERT_TRUE(testing_support::processEventsUntil(
       [&] { return printer_sim::interpretLabels(sim.state().rawRecording()).labels.size() == 2; }, 20000,

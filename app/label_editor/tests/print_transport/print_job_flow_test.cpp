@@ -33,6 +33,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <vector>
 
 namespace {
@@ -354,16 +355,87 @@ TEST_F(PrintJobFlow, OverUsbThePrinterGetsTheSameBytes) {
 
   UsbPrintPrinter usb;
   ASSERT_TRUE(usb.ready()) << usb.error.toStdString();
-  globals::connectType = 0;
-  globals::currentUsbPort = 1;
   UsbIsolateWorker worker;
-  transport.setUsbSend(
-      [&worker](QByteArray data, int port) { return worker.sendData(std::move(data), port); });
+  printThroughUsbWorker(transport, worker);
   ASSERT_TRUE(run(*job)) << job->lastError().toStdString();
   ASSERT_TRUE(testing_support::processEventsUntil(
       [&] { return usb.sim->state().rawRecording().size() >= overEthernet.size(); }, 20000,
       QEventLoop::AllEvents, [&] { usb.sim->sync(); }));
   EXPECT_EQ(usb.sim->state().rawRecording(), overEthernet);
+}
+
+// The printer holds the transfer of the third of four labels over USB: let go, the label
+// counts; unplugged meanwhile, it does not, and the failure says the labels from the
+// third on may not have printed, as over the network.
+TEST_F(PrintJobFlow, OverUsbALabelCountsOnlyOnceThePrinterTookItsLastTransfer) {
+  struct Case {
+    const char *name;
+    bool unplugged;
+    std::optional<int> counted;
+    std::vector<std::pair<int, int>> failures;
+    size_t printed;
+  };
+  const Case cases[] = {
+      {"let go", false, 4, {}, 4},
+      {"unplugged", true, 2, {{2, 4}}, 2},
+  };
+  setJob(1, 4, 1);
+  UsbPrintPrinter usb;
+  ASSERT_TRUE(usb.ready()) << usb.error.toStdString();
+  printer_sim::PrinterSimulator &printer = *usb.sim;
+  UsbIsolateWorker worker;
+  printThroughUsbWorker(transport, worker);
+  const auto recorded = [&printer] {
+    printer.sync();
+    return printer_sim::interpretLabels(printer.state().rawRecording()).labels.size();
+  };
+  // The job's bytes once, to know where its third label starts (each label starts "N").
+  {
+    auto job = makeJob();
+    ASSERT_TRUE(run(*job)) << job->lastError().toStdString();
+    ASSERT_TRUE(testing_support::processEventsUntil([&] { return recorded() == 4; }, 20000));
+  }
+  const QByteArray whole = printer.state().rawRecording();
+  qsizetype twoLabels = 0;
+  for (int label = 0; label < 2 && twoLabels >= 0; ++label)
+    twoLabels = whole.indexOf("\r\nN\r\n", twoLabels + 1);
+  ASSERT_GT(twoLabels, 0) << whole.toStdString();
+  twoLabels += 2;
+
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    printer.state().clearRawRecording();
+    failures.clear();
+    printer.faults().update([&](printer_sim::Faults &f) { f.usbTakeBytes = twoLabels; });
+    printer.sync();
+    auto job = makeJob();
+    RunningTask<bool> running(job->run());
+    const auto pump = [&](const std::function<bool()> &done) {
+      return testing_support::processEventsUntil(done, 20000, QEventLoop::AllEvents, [&] {
+        printer.sync();
+        clock.advance(1);
+      });
+    };
+    ASSERT_TRUE(pump([&] { return running.done() || recorded() == 2; }));
+    // The third label's transfer is under way: the job waits for it, however long the
+    // printer takes (well within the worker's budget).
+    for (int round = 0; round < 300 && !running.done(); ++round) {
+      testing_support::processEventsFor(1);
+      printer.sync();
+      clock.advance(1);
+    }
+    EXPECT_FALSE(running.done()) << "the job went on past a transfer the printer had not taken";
+    EXPECT_EQ(job->sentLabels(), 2);
+    if (c.unplugged)
+      printer.unplugUsb();
+    else
+      printer.faults().update([](printer_sim::Faults &f) { f.usbTakeBytes = -1; });
+    ASSERT_TRUE(pump([&] { return running.done(); }));
+    EXPECT_EQ(running.take(), !c.unplugged);
+    EXPECT_EQ(job->printedCount(), c.counted);
+    EXPECT_EQ(failures, c.failures);
+    EXPECT_TRUE(testing_support::processEventsUntil([&] { return recorded() == c.printed; }, 5000));
+  }
 }
 
 TEST_F(PrintJobFlow, TwoRfidElementsTheFirstInsertedIsTheJobs) {

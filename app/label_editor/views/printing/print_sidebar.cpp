@@ -193,8 +193,10 @@ PrintSidebar::PrintSidebar(shell::OverlayControllers &overlayControllers, PrintA
   connect(_printJob, &PrintJobViewModel::changed, this, &PrintSidebar::_onPrintJobChanged);
 
   // 3.
-  if (_pc)
+  if (_pc) {
     _printers = listPrinterChoices(_pc->connectedPrinterList);
+    connect(_pc.data(), &PrintersController::changed, this, &PrintSidebar::_followPrinterList);
+  }
   // 4.
   _syncSpeedDarknessText();
 
@@ -557,6 +559,22 @@ void PrintSidebar::_syncPastLastRowNotice() {
   if (_pastLastRowNotice->text() != text)
     _pastLastRowNotice->setText(text);
   _pastLastRowNotice->setVisible(!text.isEmpty());
+}
+
+void PrintSidebar::_followPrinterList() {
+  PrintersController *pc = printers();
+  if (!pc || !_printer)
+    return;
+  const QString shown = _printer->shownText();
+  _printers = listPrinterChoices(pc->connectedPrinterList);
+  // The choice is kept by the printer it names, wherever its entry now stands; a field
+  // that names none listed (the hint, a printer away) shows the main printer once listed.
+  int position = int(_printers.texts.indexOf(shown));
+  if (position < 0)
+    position = _printers.positionOf(pc->getMainPrinterIndex());
+  _printer->setItems(_printers.texts, position);
+  if (position >= 0 && _printers.texts[position] != shown)
+    _printer->state().reloadDisplayOnly(_printers.texts[position]);
 }
 
 void PrintSidebar::_ensureMainPrinter() {

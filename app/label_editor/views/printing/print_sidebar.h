@@ -66,6 +66,8 @@ class PrintSidebar : public QWidget {
   QCoro::Task<void> _syncPrinterProperty();
   // The printer drop-down's choice of a shown entry.
   QCoro::Task<void> _switchPrinter(int position);
+  // Follows the connected printers: their list, the printer shown kept.
+  void _followPrinterList();
   QCoro::Task<void> _closeOverlay();
   // A typed speed or darkness: a number goes to the setter, anything else puts the
   // current value back in the field.

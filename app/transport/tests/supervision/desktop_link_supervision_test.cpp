@@ -187,6 +187,58 @@ TEST_F(LinkLost3003, AfterATakeoverReportTheDialogNamesTheOtherClientAndNothingR
   EXPECT_EQ(calls.count("reconnectDialog:3003:HOST-BanotherUserConnected"), 1);
 }
 
+// The loss is worded by the last report only when that was a takeover report of the
+// same link, not made anew since: the printer tells its old links of this program's own
+// new handshake, and a report tied to no link names nobody.
+TEST_F(LinkLost3003, ATakeoverReportWordsOnlyTheLossOfItsOwnLinkNotMadeAnew) {
+  struct Case {
+    const char *name;
+    std::function<void(ReportListener &, QObject &second)> before;  // after the report
+    const char *reportIp;
+    bool reportOnALink;
+    bool lossOnTheNewLink;
+    bool namesTheOtherClient;
+  };
+  const Case cases[] = {
+      {"its own link", {}, "10.0.0.5", true, false, true},
+      {"the link made anew by a new status session",
+       [](ReportListener &l, QObject &second) { l.desktopStatusSessionStarted("10.0.0.5", &second); },
+       "10.0.0.5", true, true, false},
+      {"the link made anew by a connect",
+       [](ReportListener &l, QObject &) { l.desktopConnectionAttemptStarted("10.0.0.5"); }, "10.0.0.5", true,
+       false, false},
+      {"a later report without a takeover",
+       [](ReportListener &l, QObject &) { l.updateStatusEx(4, 0, "", false, "", "10.0.0.5", nullptr); },
+       "10.0.0.5", true, false, false},
+      {"a report tied to no link", {}, "10.0.0.5", false, false, false},
+      {"another printer's report", {}, "10.0.0.9", true, false, false},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    calls.lines.clear();
+    connects = 0;
+    connectAnswers = {false, false, false};
+    QObject second;
+    listener->desktopStatusSessionStarted("10.0.0.5", &statusSocket);
+    // Not taken as a takeover: the printer is not this program's target while it connects.
+    globals::isConnecting = true;
+    listener->updateStatusEx(4, 4, "another utility connect", false, "HOST-B", c.reportIp,
+                             c.reportOnALink ? &statusSocket : nullptr);
+    globals::isConnecting = false;
+    if (c.before)
+      c.before(*listener, second);
+    auto task = listener->updateStatus(3003, QStringLiteral("10.0.0.5"),
+                                       c.lossOnTheNewLink ? &second : &statusSocket);
+    settle(clock, task);
+    EXPECT_EQ(calls.count("reconnectDialog:3003:HOST-BanotherUserConnected"), c.namesTheOtherClient ? 1 : 0);
+    EXPECT_EQ(calls.count("reconnectDialog:3003:reconnectTips"), c.namesTheOtherClient ? 0 : 1);
+    // Only another client's takeover keeps the program from linking anew on its own.
+    EXPECT_EQ(connects > 0, !c.namesTheOtherClient) << connects;
+  }
+}
+
 // A USB printer's link lost (its poll found no device, or a command met a printer
 // that knows no session): a new handshake, tried three times 2 s apart, then the
 // loss prompt; never "connected" over the dead link.

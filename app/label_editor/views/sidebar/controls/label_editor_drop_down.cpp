@@ -232,6 +232,12 @@ QWidget *LabelEditorDropDown::box() const {
   return _options.widgetKey ? _options.widgetKey.data() : const_cast<LabelEditorDropDown *>(this);
 }
 
+void LabelEditorDropDown::setItems(QStringList items, int selectedIndex) {
+  _items = std::move(items);
+  _options.initialSelectedIndex = selectedIndex;
+  update();
+}
+
 QString LabelEditorDropDown::shownText() const {
   return displayedText.isEmpty() ? plainValue.value_or(QString()) : displayedText;
 }

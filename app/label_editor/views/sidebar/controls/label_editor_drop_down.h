@@ -271,6 +271,8 @@ class LabelEditorDropDown : public QWidget {
 
   LabelEditorDropDownState &state() { return *_state; }
   const QStringList &items() const { return _items; }
+  // New items, the one at selectedIndex (-1: none) marked in the list; the shown text stays.
+  void setItems(QStringList items, int selectedIndex);
   const LabelEditorDropDownOptions &options() const { return _options; }
   qreal rowHeight() const { return _height; }
   qreal fieldWidth() const { return _width; }
