@@ -59,14 +59,33 @@ int LabelEditorController::printLabelCount() const {
 QCoro::Task<QByteArray> LabelEditorController::generateGlobalCommand(int labelNumber) {
   const PrintJobContext context = buildPrintJobContext();
   const int dpi = tphDpi();
-  // The copy keeps every element alive while its command is awaited.
-  const QList<std::shared_ptr<WidgetSpecificController>> elements = _widgetManager.labelItemsDisplay;
+  // Label N is drawn from the copies its preview page draws; the phone's print elements,
+  // which carry its print hooks, are moved on record by record instead. The list keeps
+  // every element alive while its command is awaited.
+  const QList<std::shared_ptr<WidgetSpecificController>> own = _widgetManager.labelItemsDisplay;
+  const bool phone =
+      std::any_of(own.begin(), own.end(), [](const auto &element) { return element->isPhonePrintElement(); });
+  const int record =
+      (context.columns >= 2 ? (labelNumber - 1) / std::max(1, context.copies) : labelNumber - 1);
+  QList<std::shared_ptr<WidgetSpecificController>> elements =
+      phone ? own : _printAndPreview.recordCopies(record);
+  // A kind the preview makes no copy of (ISBN) prints from its element at the record.
+  for (qsizetype i = 0; i < elements.size() && i < own.size(); ++i) {
+    if (elements[i])
+      continue;
+    if (own[i]->pageIndex() != record)
+      own[i]->updatePageIndex(record);
+    elements[i] = own[i];
+  }
   std::vector<ElementCommandSource *> sources;
   sources.reserve(size_t(elements.size()));
   for (const auto &element : elements)
     sources.push_back(element.get());
   try {
-    auto task = PrintCommandService::buildLabelCommand(dpi, sources, context, labelNumber, rfidWidget());
+    auto task =
+        PrintCommandService::buildLabelCommand(dpi, sources, context, labelNumber, rfidWidget(),
+                                               phone ? PrintCommandService::Elements::advancedByTheJob
+                                                     : PrintCommandService::Elements::atTheLabelsRecord);
     co_return co_await std::move(task);
   } catch (const PrinterClockPrintException &error) {
     _notifyPrinterClockRejected(error);
@@ -182,8 +201,10 @@ void LabelEditorController::onPrintDone(std::optional<int> printedRecords) {
   // Each link carries its state over from the first record the job did not print.
   QStringList sharedNames;
   const auto elements = _widgetManager.labelItemsDisplay;
+  // The records printed: each label's copy stood at its own record, the document's
+  // elements at the first.
+  const int index = printedRecords.value_or(_settingsManager.printAmount);
   for (const auto &element : elements) {
-    const int index = printedRecords ? std::min(element->pageIndex(), *printedRecords) : element->pageIndex();
     const auto links = element->dataLinkers();
     for (const auto &link : links) {
       link->resetPageIndex(index);
