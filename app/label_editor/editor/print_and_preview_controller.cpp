@@ -365,6 +365,17 @@ QCoro::Task<void> PrintAndPreviewController::refreshForRecordChange() {
   co_return;
 }
 
+void PrintAndPreviewController::renewCopiesForPrint() {
+  if (!_isOpen)
+    return;
+  _liveCopies.clear();
+  _savedPositions.clear();
+  _rasters.clear();
+  for (const int record : neededRecords())
+    _ensureDataReady(record, false);
+  notify();
+}
+
 QCoro::Task<bool> PrintAndPreviewController::isPrintIterationOutOfBounds(int recordNumber) {
   const int record = recordNumber - 1;
   _ensureDataReady(record, false);

@@ -89,6 +89,9 @@ class PrintAndPreviewController : public QObject {
   // draws, one for each element in the editor's order (empty for an element without a
   // copy).
   ElementList recordCopies(int record);
+  // A print starts from copies made now, of the elements as the user left them (a typed
+  // input, a workbook read again), and the pages show them.
+  void renewCopiesForPrint();
 
   // Print parameters (the sidebar calls these).
   void updateLabelNum(const QString &text);

@@ -480,22 +480,28 @@ TEST_F(CodeRecordFit, EachLabelIsDrawnFromItsPreviewPagesCopy) {
   shown.front()->setXPos(shown.front()->xPos() + 2 * canvas_units::perMm);
 
   for (int label = 1; label <= 3; ++label) {
-    finishOnClock(clock, editor.generateGlobalCommand(label));
+    const QByteArray bytes = finishOnClock(clock, editor.generateGlobalCommand(label));
     EXPECT_EQ(qr->pageIndex(), 0) << "the job moved the document's element to record " << label;
+    const std::optional<PrintedGraphic> code = findGraphic(bytes);
+    ASSERT_TRUE(code);
+    EXPECT_EQ(code->x, int((label == 1 ? 5 + 2 : 5) * 203 / 25.4))
+        << "label " << label << " is not its page's copy";
   }
   EXPECT_EQ(qr->returnCopyValues()["values"].dump(), stored.dump());
 
+  // A job starts from copies of the elements as they are now, which the pages show.
   const std::vector<printer_sim::PrintedLabel> labels = print(3);
   ASSERT_TRUE(jobFinished) << jobError.toStdString();
   ASSERT_EQ(labels.size(), 3u);
   const int place = int(5 * 203 / 25.4);
-  EXPECT_EQ(inkBox(labels[0].page).left(), int((5 + 2) * 203 / 25.4)) << "label 1 is not its page's copy";
   for (size_t i = 0; i < labels.size(); ++i) {
     SCOPED_TRACE("record " + std::to_string(i + 1));
     EXPECT_EQ(read(labels[i].page), QString::fromStdString(records[i]));
-    EXPECT_EQ(inkBox(labels[i].page).top(), place);
+    EXPECT_EQ(inkBox(labels[i].page).topLeft(), QPoint(place, place));
   }
-  EXPECT_EQ(inkBox(labels[1].page).left(), place);
+  EXPECT_EQ(qr->pageIndex(), 0);
+  EXPECT_EQ(preview.getPreviewWidgets(1).front()->xPos(), shown.front()->xPos() - 2 * canvas_units::perMm)
+      << "the pages do not show the copies the job printed";
   preview.onDismiss();
 }
 
@@ -554,6 +560,9 @@ TEST_P(PrintedBytes, AreThoseOfTheElementsMovedOnRecordByRecord) {
   for (int n = 1; n <= total; ++n)
     fromCopies += finishOnClock(clock, editor.generateGlobalCommand(n));
   const auto own = editor.widgetManager()->labelItemsDisplay;
+  // Without the preview the job moves the elements itself: back to the first record.
+  for (const auto &element : own)
+    element->updatePageIndex(0);
   std::vector<ElementCommandSource *> sources;
   for (const auto &element : own)
     sources.push_back(element.get());
