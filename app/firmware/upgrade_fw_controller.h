@@ -109,6 +109,11 @@ class UpgradeFWController : public QObject, public DiscoveryListener {
   void _writeProgressReport(const QString &uid, const QString &host, double fraction, const QString &text);
   // --- verification after the restart --------------------------------------------------
   QCoro::Task<std::optional<nlohmann::ordered_json>> fetchPrinterIdentify(QString host);
+  // The identity of the printer at host (uid its row's): over the program's own link when
+  // that printer is the one the program is linked to (a printer that keeps one channel
+  // state for all its connections, asked plainly on a second one, refuses the link's next
+  // frame), else as fetchPrinterIdentify reads it.
+  QCoro::Task<std::optional<nlohmann::ordered_json>> readPrinterIdentity(QString host, QString uid);
   QCoro::Task<> _verifyAfterReboot(QString host, QList<UpgradeItem> items, bool progressUnknown, QString uid);
 
   // Seams: the MD5 of a file, and the USB status byte of a port.

@@ -338,7 +338,7 @@ QCoro::Task<> UpgradeFWController::_verifyAfterReboot(QString host, QList<Upgrad
     }
     _writeUpgradePhase(uid, base + QLatin1Char('\n') + tr_(QStringLiteral("fwPhaseVerifying")), std::nullopt,
                        host);
-    auto fetching = fetchPrinterIdentify(host);
+    auto fetching = readPrinterIdentity(host, uid);
     const std::optional<nlohmann::ordered_json> identify = co_await std::move(fetching);
     if (!self) {
       co_return;

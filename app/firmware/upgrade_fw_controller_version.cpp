@@ -297,6 +297,22 @@ QCoro::Task<> UpgradeFWController::getFirmwareVersion(QString ip, int index) {
     co_return;
   }
   QPointer<UpgradeFWController> self(this);
+  if (const QString uid = _uidAt(index); _isPrimaryConnectedTarget(ip, uid)) {
+    auto reading = readPrinterIdentity(ip, uid);
+    const std::optional<nlohmann::ordered_json> identity = co_await std::move(reading);
+    if (!self) {
+      co_return;
+    }
+    if (identity) {
+      settleNetworkRead(ip, index, std::nullopt, std::nullopt, identity);
+    } else {
+      settleNetworkRead(ip, index, upgrade_status::kFailed,
+                        UpgradeOutcome::failure(FailureReason::versionReadTimeout, std::nullopt,
+                                                QStringLiteral("identity read over the link failed")),
+                        std::nullopt);
+    }
+    co_return;
+  }
   auto state = std::make_shared<IdentifyReadState>();
   QPointer<QTcpSocket> socket = new QTcpSocket(this);
   socket->connectToHost(ip, kVersionPort);
@@ -441,6 +457,17 @@ QCoro::Task<> UpgradeFWController::getFirmwareVersion_usb(int usbPort, int index
   if (self) {
     sortPrinters();
   }
+}
+
+QCoro::Task<std::optional<nlohmann::ordered_json>> UpgradeFWController::readPrinterIdentity(QString host,
+                                                                                            QString uid) {
+  if (_isPrimaryConnectedTarget(host, uid)) {
+    UpgradeFirmware upgrade(*this);
+    auto reading = upgrade.linkIdentity();
+    co_return co_await std::move(reading);
+  }
+  auto fetching = fetchPrinterIdentify(host);
+  co_return co_await std::move(fetching);
 }
 
 QCoro::Task<std::optional<nlohmann::ordered_json>> UpgradeFWController::fetchPrinterIdentify(QString host) {

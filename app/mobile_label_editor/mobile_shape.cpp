@@ -83,6 +83,12 @@ MobileShape::MobileShape(MobileShapeType type, double x, double y, double width,
   fillColorValue = fill.fillColorValue ? *fill.fillColorValue : (fill.isFilled ? 0xFF000000u : 0x00000000u);
 }
 
+MobileShape::MobileShape(const MobileShape &other) = default;
+MobileShape::MobileShape(MobileShape &&other) noexcept = default;
+MobileShape &MobileShape::operator=(const MobileShape &other) = default;
+MobileShape &MobileShape::operator=(MobileShape &&other) noexcept = default;
+MobileShape::~MobileShape() = default;
+
 void MobileShape::setIsFilled(bool filled) {
   if (!filled) {
     fillColorValue = 0x00000000u;

@@ -160,6 +160,14 @@ class MobileShape : public MobileShapeFields,
  public:
   MobileShape(MobileShapeType type, double x, double y, double width, double height,
               MobileShapeFields fields = {}, MobileShapeFill fill = {});
+  // Defined with the library, so that every copy and every end of a shape runs its
+  // optimised code: an inline one is instantiated again in each test file, and a
+  // program whose unoptimised test files are linked first runs theirs.
+  MobileShape(const MobileShape &other);
+  MobileShape(MobileShape &&other) noexcept;
+  MobileShape &operator=(const MobileShape &other);
+  MobileShape &operator=(MobileShape &&other) noexcept;
+  ~MobileShape();
 
   double x;
   double y;

@@ -115,7 +115,11 @@ QCoro::Task<void> PrintAndPreviewController::createPreviewControllers() {
   _liveCopies.clear();
   _savedPositions.clear();
   _rasters.clear();
-  boundsWarned = false;
+  // Told once while the preview is open: pages made again for a new amount or copies
+  // show the same label, and a tip told again would take the click meant for the next
+  // field.
+  if (!_isOpen)
+    boundsWarned = false;
   printBoundsConfirmed = false;
   calculateTotalPages();
   loading = true;
@@ -534,6 +538,7 @@ void PrintAndPreviewController::showPrintAndPreview() {
     return;
   _isOpen = true;
   _isClosing = false;
+  boundsWarned = false;  // a new opening tells of the edge again
   notify();
   if (showOverlay)
     showOverlay(*this);

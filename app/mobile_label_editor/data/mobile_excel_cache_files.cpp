@@ -47,6 +47,7 @@ CachedData parseDataFile(const QString &path) {
   data->sheetCount = parsed.sheetCount;
   data->allSheetsData = std::move(parsed.allSheetsData);
   data->sheetNames = std::move(parsed.sheetNames);
+  data->activeSheet = std::move(parsed.activeSheet);
   data->actualRowCounts = std::move(parsed.actualRowCounts);
   data->lastModified = QFileInfo(path).lastModified();
   data->filePath = path;

@@ -20,35 +20,42 @@ using Controller = MobileLabelContentEditorController;
 // registered) is copied then and appended to the state's list.
 class UndoStateCopier {
  public:
-  MobileSharedVariableLinkerPtr sharedCopy(const MobileSharedVariableLinkerPtr &live) {
-    const auto found = _copies.find(live.get());
+  MobileSharedVariableLinkerPtr sharedCopy(const MobileSharedVariableLinker &live) {
+    const auto found = _copies.find(&live);
     if (found != _copies.end()) {
       return found->second;
     }
-    auto copy = std::static_pointer_cast<MobileSharedVariableLinker>(live->copyWith());
-    _copies.emplace(live.get(), copy);
+    auto copy = std::static_pointer_cast<MobileSharedVariableLinker>(live.copyWith());
+    _copies.emplace(&live, copy);
     sharedVariables.push_back(copy);
     return copy;
+  }
+
+  MobileDataLinkerPtr linker(const MobileDataLinkerPtr &live) {
+    if (!live) {
+      return nullptr;
+    }
+    if (const auto *shared = dynamic_cast<const MobileSharedVariableLinker *>(live.get())) {
+      return sharedCopy(*shared);
+    }
+    return live->copyWith();
   }
 
   MobileDataLinkerList linkers(const MobileDataLinkerList &live) {
     MobileDataLinkerList copies;
     copies.reserve(live.size());
-    for (const auto &linker : live) {
-      if (!linker) {
-        copies.push_back(nullptr);
-      } else if (auto shared = std::dynamic_pointer_cast<MobileSharedVariableLinker>(linker)) {
-        copies.push_back(sharedCopy(shared));
-      } else {
-        copies.push_back(linker->copyWith());
-      }
+    for (const auto &each : live) {
+      copies.push_back(linker(each));
     }
     return copies;
   }
 
   MobileShapePtr shape(const MobileShape &live) {
     auto copy = std::make_shared<MobileShape>(live);
-    copy->dataLinkers = linkers(live.dataLinkers);
+    // Each source replaced by its copy in the list the shape's copy already holds.
+    for (auto &each : copy->dataLinkers) {
+      each = linker(each);
+    }
     copy->croppedImageBytes.reset();
     copy->cropCacheKey.reset();
     return copy;
@@ -59,7 +66,7 @@ class UndoStateCopier {
                    const MobileDataLinkerList &rfid, MobileEditorState &into) {
     for (const auto &variable : variables) {
       if (variable) {
-        sharedCopy(variable);
+        sharedCopy(*variable);
       }
     }
     into.shapes.reserve(shapes.size());

@@ -310,7 +310,10 @@ bool ExcelSourceConfigView::applyResolvedFile(const QString &path,
   Linker copy = copyOfLinker();
   copy->filePath = path;
   if (!data->sheetNames.contains(copy->sheetName)) {
-    copy->sheetName = data->sheetNames.first();
+    // The sheet the workbook opens on, as the desktop's link starts; hidden sheets are
+    // not among the names.
+    copy->sheetName =
+        data->sheetNames.contains(data->activeSheet) ? data->activeSheet : data->sheetNames.first();
   }
   if (copy->columnIndex >= columnCountFor(*copy, copy->sheetName)) {
     copy->columnIndex = 0;

@@ -91,7 +91,10 @@ void TooltipHover::show() {
   const QPointF centre = _target->mapTo(window, QRectF(_target->rect()).center());
   int x = qRound(centre.x() - size.width() / 2.0);
   int y = qRound(centre.y()) + VerticalOffset;
-  if (y + size.height() > window->height()) {
+  const int top = _target->mapTo(window, QPoint(0, 0)).y();
+  if (_above && top - AboveGap - size.height() >= 0) {
+    y = top - AboveGap - size.height();
+  } else if (y + size.height() > window->height()) {
     y = qRound(centre.y()) - VerticalOffset - size.height();  // no room below: above
   }
   x = qBound(0, x, qMax(0, window->width() - size.width()));

@@ -26,8 +26,10 @@ class TooltipBubble : public QWidget {
 };
 
 // Shows a TooltipBubble below a target widget while the pointer rests on it: after
-// the usual hover wait, 20 pixels below the target's centre, centred on it and kept
-// inside the window; it goes when the pointer leaves or presses.
+// the usual hover wait, 20 pixels below the target's centre (or above its top, for a
+// target that asks so), centred on it and kept inside the window; it goes when the
+// pointer leaves or presses, or the target hides or goes. Unlike a Qt tooltip it is no
+// window of its own: it never takes a click and never outlives its target's window.
 class TooltipHover : public QObject {
   Q_OBJECT
 
@@ -43,12 +45,15 @@ class TooltipHover : public QObject {
   bool isShowing() const { return !_bubble.isNull(); }
   TooltipBubble *bubble() const { return _bubble; }
 
+  // Above the target, 4 pixels clear of its top edge (below when there is no room).
+  void setAbove(bool above) { _above = above; }
   // Shows the bubble at once (what the hover wait ends in).
   void show();
   void hide();
 
   static constexpr qint64 HoverWaitMs = 700;
   static constexpr int VerticalOffset = 20;
+  static constexpr int AboveGap = 4;
 
  protected:
   bool eventFilter(QObject *watched, QEvent *event) override;
@@ -58,6 +63,7 @@ class TooltipHover : public QObject {
   QString _message;
   QPointer<TooltipBubble> _bubble;
   core::Timer _wait;
+  bool _above = false;
 };
 
 // A control with a styled hover tooltip: holds child and explains it with message.

@@ -1,7 +1,7 @@
 // Files of the simulated system: Windows paths mapped onto the drive folders, sharing
 // modes enforced between all handles of all processes (sim_share_modes.h).
-// One class for all of IFiles (longer than most files): its calls share the path
-// location and the sharing checks.
+// One class for the calls of IFiles, which share the path location and the sharing
+// checks; what a write puts into an open file is sim_files_write.cpp.
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -14,9 +14,9 @@
 #include <optional>
 #include <vector>
 
-#include "platform/linux/sim_disk_budget.h"
 #include "platform/linux/sim_file_object.h"
 #include "platform/linux/sim_file_time.h"
+#include "platform/linux/sim_files_write.h"
 #include "platform/linux/sim_internal.h"
 #include "platform/linux/sim_sddl.h"
 #include "platform/linux/sim_share_modes.h"
@@ -24,29 +24,6 @@
 
 namespace win::sim {
 namespace {
-
-// Writes the bytes whole, taking a short write as what it is (part of them landed) and
-// going on; the Windows error of the write that failed, with the count that landed.
-// A full volume or quota is the disk full, as Windows reports it.
-DWORD WriteAll(int fd, const char *bytes, std::size_t size, std::size_t &done) {
-  done = 0;
-  while (done < size) {
-    const ssize_t n = ::write(fd, bytes + done, size - done);
-    if (n < 0 && errno == EINTR) {
-      continue;
-    }
-    if (n < 0) {
-      return errno == ENOSPC || errno == EDQUOT || errno == EFBIG ? ERROR_DISK_FULL
-             : errno == EPIPE                                     ? ERROR_NO_DATA
-                                                                  : ERROR_WRITE_FAULT;
-    }
-    if (n == 0) {
-      return ERROR_DISK_FULL;  // nothing more fits
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  return ERROR_SUCCESS;
-}
 
 bool WildcardMatch(std::u16string_view pattern, std::u16string_view name) {
   if (pattern == u"*.*") {
@@ -256,31 +233,7 @@ class SimFiles : public IFiles {
   }
 
   BOOL WriteFile(HANDLE handle, const void *buffer, DWORD bytes, DWORD *bytesWritten) override {
-    ChangeScope change(ctx_);
-    if (bytesWritten) {
-      *bytesWritten = 0;
-    }
-    auto file = ctx_.handles.GetAs<SimFile>(handle);
-    if (!file || file->directory) {
-      return Fail(ERROR_INVALID_HANDLE);
-    }
-    if (!file->canWrite) {
-      return Fail(ERROR_ACCESS_DENIED);
-    }
-    // A folder limited in size takes what fits and reports the disk full.
-    const std::size_t fits = DiskFitting(ctx_, file->folded, file->fd, bytes);
-    std::size_t done = 0;
-    const DWORD error = WriteAll(file->fd, static_cast<const char *>(buffer), fits, done);
-    if (error != ERROR_SUCCESS) {
-      if (bytesWritten) {
-        *bytesWritten = static_cast<DWORD>(done);
-      }
-      return Fail(error);
-    }
-    if (bytesWritten) {
-      *bytesWritten = static_cast<DWORD>(done);
-    }
-    return fits < bytes ? Fail(ERROR_DISK_FULL) : TRUE;
+    return WriteSimFile(ctx_, handle, buffer, bytes, bytesWritten);
   }
 
   DWORD SetFilePointer(HANDLE handle, LONG distance, LONG *distanceHigh, DWORD method) override {
@@ -329,27 +282,9 @@ class SimFiles : public IFiles {
     return static_cast<DWORD>(static_cast<ULONGLONG>(st.st_size) & 0xFFFFFFFF);
   }
 
-  BOOL SetEndOfFile(HANDLE handle) override {
-    ChangeScope change(ctx_);
-    auto file = ctx_.handles.GetAs<SimFile>(handle);
-    if (!file || file->directory) {
-      return Fail(ERROR_INVALID_HANDLE);
-    }
-    if (!file->canWrite) {
-      return Fail(ERROR_ACCESS_DENIED);
-    }
-    off_t pos = ::lseek(file->fd, 0, SEEK_CUR);
-    return ::ftruncate(file->fd, pos) == 0 ? TRUE : Fail(ERROR_ACCESS_DENIED);
-  }
+  BOOL SetEndOfFile(HANDLE handle) override { return EndSimFile(ctx_, handle); }
 
-  BOOL FlushFileBuffers(HANDLE handle) override {
-    auto file = ctx_.handles.GetAs<SimFile>(handle);
-    if (!file) {
-      return Fail(ERROR_INVALID_HANDLE);
-    }
-    ::fsync(file->fd);
-    return TRUE;
-  }
+  BOOL FlushFileBuffers(HANDLE handle) override { return FlushSimFile(ctx_, handle); }
 
   BOOL GetFileTime(HANDLE handle, FILETIME *creation, FILETIME *lastAccess, FILETIME *lastWrite) override {
     auto file = ctx_.handles.GetAs<SimFile>(handle);
@@ -625,13 +560,10 @@ class SimFiles : public IFiles {
       if (n == 0) {
         break;
       }
-      const std::size_t fits = DiskFitting(ctx_, out->folded, out->fd, static_cast<std::size_t>(n));
       std::size_t done = 0;
-      if (const DWORD error = WriteAll(out->fd, buffer.data(), fits, done); error != ERROR_SUCCESS) {
+      if (const DWORD error = WriteFitting(ctx_, *out, buffer.data(), static_cast<std::size_t>(n), done);
+          error != ERROR_SUCCESS) {
         return Fail(error);
-      }
-      if (fits < static_cast<std::size_t>(n)) {
-        return Fail(ERROR_DISK_FULL);
       }
     }
     struct stat st {};

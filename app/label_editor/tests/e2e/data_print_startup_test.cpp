@@ -30,15 +30,18 @@
 #include "printer_sim/printer_simulator.h"
 #include "shell/dialog_tips.h"
 #include "shell/widgets/extended_function_button.h"
+#include "shell/widgets/tooltip_custom.h"
 #include "transport/link_notice_hooks.h"
 
 #include <QApplication>
+#include <QEnterEvent>
 #include <QFont>
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
+#include <QToolTip>
 #include <iostream>
 
 namespace {
@@ -49,10 +52,6 @@ const QByteArray kDataPrintChannelKey = QByteArrayLiteral("data-print-k16!!");
 class DataPrintStartup : public OnePrinterStartupTest {
  protected:
   DataPrintStartup() : OnePrinterStartupTest(kDataPrintChannelKey) {}
-  void TearDown() override {
-    OnePrinterStartupTest::TearDown();
-    QApplication::setFont(_fontBefore);  // the start-up sets the application's font
-  }
 
   void startPrinter() {
     printer_sim::Persona persona = printer_sim::Persona::current(false);
@@ -65,11 +64,12 @@ class DataPrintStartup : public OnePrinterStartupTest {
 
   // A label of a text and a Code 128 from the workbook's two columns and a serial
   // (0098, step 5), saved where the test keeps it; made by an editor of the test's own.
-  QString writeLabel() {
+  // Row n's name is "Partn" unless given.
+  QString writeLabel(const std::function<std::string(int)> &name = {}) {
     const QString book = files.filePath(QStringLiteral("parts.xlsx"));
     std::vector<std::string> cells{"name", "code"};
     for (int n = 1; n <= 20; ++n) {
-      cells.push_back("Part" + std::to_string(n));
+      cells.push_back(name ? name(n) : "Part" + std::to_string(n));
       cells.push_back(std::to_string(4711000 + n));
     }
     std::vector<std::vector<const char *>> rows;
@@ -199,14 +199,7 @@ class DataPrintStartup : public OnePrinterStartupTest {
   }
 
   // The test clock moves in steps, with the printer's answers in between.
-  void pass(qint64 ms, qint64 stepMs = 20) {
-    for (qint64 waited = 0; waited < ms; waited += stepMs) {
-      clock().advance(stepMs);
-      testing_support::processEventsFor(2);
-      sim->sync();
-      testing_support::processEventsFor(2);
-    }
-  }
+  void pass(qint64 ms, qint64 stepMs = 20) { OnePrinterStartupTest::pass(ms, stepMs); }
   bool passUntil(const std::function<bool()> &done, qint64 ms = 20000) {
     for (qint64 waited = 0; waited < ms && !done(); waited += 20)
       pass(20);
@@ -247,8 +240,10 @@ class DataPrintStartup : public OnePrinterStartupTest {
 
   // The preview on screen (a closed one may wait for its deletion).
   PrintAndPreviewOverlay *preview() const {
-    auto *overlay = window->findChild<PrintAndPreviewOverlay *>();
-    return overlay && overlay->isVisible() ? overlay : nullptr;
+    for (PrintAndPreviewOverlay *overlay : window->findChildren<PrintAndPreviewOverlay *>())
+      if (overlay->isVisible())
+        return overlay;
+    return nullptr;
   }
   std::vector<QByteArray> jobs() {
     pass(100);
@@ -257,9 +252,6 @@ class DataPrintStartup : public OnePrinterStartupTest {
 
   QTemporaryDir files;
   QString address;
-
- private:
-  const QFont _fontBefore = QApplication::font();
 };
 
 TEST_F(DataPrintStartup, EnterInTheRecordFieldGoesThereAndEnterOnTheSidebarPrintsThatRecord) {
@@ -593,6 +585,194 @@ TEST_F(PrinterGoneMidJob, AfterReconnectThePrinterIsChosenAndTheRestPrints) {
   for (int n = 3; n <= 12; ++n)
     expected.append(QStringLiteral("Part%1").arg(n));
   EXPECT_EQ(names, expected);
+}
+
+}  // namespace
+
+namespace {
+
+// Row n's name: "Partn", from row `first` on one far wider than the 40 mm label.
+std::string nameReachingPastTheEdgeFrom(int first, int n) {
+  const std::string name = "Part" + std::to_string(n);
+  return n < first ? name : name + " of a name far too long for a label forty millimetres wide";
+}
+
+// The tips of the print preview: its word on the label's edge and the hover tips of its
+// controls, through the real start-up by clicks and keys.
+class PreviewTips : public DataPrintStartup {
+ protected:
+  void startWithNamesPastTheEdgeFrom(int first) {
+    // For a run by hand: the label and its workbook stay where the log says.
+    if (qEnvironmentVariableIsSet("ZANTOR_KEEP_LABELS")) {
+      files.setAutoRemove(false);
+      std::cout << "label and workbook kept in " << files.path().toStdString() << std::endl;
+    }
+    startWith(
+        [this, first] {
+          return writeLabel([first](int n) { return nameReachingPastTheEdgeFrom(first, n); });
+        },
+        3);
+  }
+  // The preview's word on the edge, on screen and not on its way out.
+  static QList<shell::DialogTips *> edgeTips() {
+    const QString edge = i18n::tr(QStringLiteral("previewWidgetOutOfBounds"));
+    QList<shell::DialogTips *> shown;
+    for (QWidget *widget : QApplication::allWidgets()) {
+      auto *tip = qobject_cast<shell::DialogTips *>(widget);
+      if (tip && tip->isVisible() && tip->isShownFlag() && tip->showMessage() == edge)
+        shown.append(tip);
+    }
+    return shown;
+  }
+  WidgetSpecificController *nameElement() const {
+    return LabelEditorController::instance().widgetManager()->element(QStringLiteral("name"));
+  }
+};
+
+// A print of record 1, whose next record reaches past the edge: the pages of record 2
+// are made as the preview closes, and the preview's word on the edge goes with it
+// instead of standing over the editor. Opened again on record 2 the preview tells it
+// once, and takes it down when it closes.
+TEST_F(PreviewTips, AfterAPrintThePreviewsEdgeTipIsNotLeftOverTheEditor) {
+  ASSERT_NO_FATAL_FAILURE(startWithNamesPastTheEdgeFrom(2));
+  PrintSidebar *bar = openPreview();
+  ASSERT_NE(bar, nullptr);
+  ASSERT_TRUE(edgeTips().isEmpty()) << "record 1 lies inside the label";
+  for (int print = 1; print <= 3; ++print) {
+    SCOPED_TRACE("print " + std::to_string(print));
+    const std::vector<printer_sim::PrintedLabel> labels = printFromPreview(bar, 1);
+    ASSERT_EQ(labels.size(), 1u);
+    pass(1500);
+    ASSERT_EQ(preview(), nullptr);
+    EXPECT_EQ(LabelEditorController::instance().dataLinker()->currentRecordIndex, 1);
+    ASSERT_TRUE(nameElement()->isOutOfLabelBounds()) << "the fixture's next record lies inside the label";
+    EXPECT_TRUE(edgeTips().isEmpty()) << "the preview's edge tip stands over the editor";
+    // Back to record 1 for the next round.
+    LabelEditorController::instance().dataLinker()->gotoRecord(0);
+    pass(300);
+    bar = openPreview();
+    ASSERT_NE(bar, nullptr);
+  }
+  QTest::keyClick(window.get(), Qt::Key_Escape);
+  pass(1500);
+  ASSERT_EQ(preview(), nullptr);
+  LabelEditorController::instance().dataLinker()->gotoRecord(1);
+  pass(300);
+  bar = openPreview();
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(edgeTips().size(), 1) << "the preview opened on record 2 does not tell of the edge";
+  QTest::keyClick(window.get(), Qt::Key_Escape);
+  pass(1500);
+  EXPECT_EQ(preview(), nullptr);
+  EXPECT_TRUE(edgeTips().isEmpty()) << "the preview's edge tip outlived the preview";
+}
+
+// The preview opened on a record past the edge tells of it once; the user closes the
+// tip, then types an amount into P and goes on to the record box by a click: the
+// amount taken in makes the pages again, and no tip comes again to take the record
+// box's click or keys.
+TEST_F(PreviewTips, TheEdgeTipIsToldOnceAndTheNextFieldsClickAndKeysReachIt) {
+  ASSERT_NO_FATAL_FAILURE(startWithNamesPastTheEdgeFrom(1));
+  PrintSidebar *bar = openPreview();
+  ASSERT_NE(bar, nullptr);
+  ASSERT_EQ(edgeTips().size(), 1) << "the preview does not tell of the edge";
+  QTest::mouseClick(edgeTips().front()->confirmButton(), Qt::LeftButton);
+  pass(800);
+  ASSERT_TRUE(edgeTips().isEmpty());
+  for (const char *amount : {"3", "4"}) {
+    SCOPED_TRACE(amount);
+    QTest::mouseClick(bar->amountField(), Qt::LeftButton);
+    ASSERT_TRUE(bar->amountField()->hasFocus()) << "the click in P did not reach it";
+    QTest::keyClick(bar->amountField(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(bar->amountField(), QString::fromLatin1(amount));
+    QLineEdit *record = bar->recordNavigator()->field();
+    QTest::mouseClick(record, Qt::LeftButton);
+    pass(300);  // the pages made again for the amount
+    EXPECT_TRUE(edgeTips().isEmpty()) << "the edge tip came again";
+    EXPECT_TRUE(record->hasFocus()) << "the click in the record box did not reach it";
+    QTest::keyClick(record, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(record, QStringLiteral("2"));
+    QTest::keyClick(record, Qt::Key_Return);
+    pass(500);
+    EXPECT_EQ(record->text(), QStringLiteral("2"));
+    EXPECT_EQ(LabelEditorController::instance().dataLinker()->currentRecordIndex, 1);
+    EXPECT_EQ(LabelEditorController::instance().printAndPreview()->totalPages, QByteArray(amount).toInt());
+    EXPECT_TRUE(edgeTips().isEmpty()) << "the edge tip came again";
+    typeInto(record, QStringLiteral("1"));
+  }
+  EXPECT_TRUE(jobs().empty());
+}
+
+// Every control of the overlay and its sidebar that explains itself does so with the
+// project's hover tip, found by walking the overlay: no Qt tooltip (a window of its own,
+// which takes the next click and can stay after the preview closed); each bubble lets
+// the pointer through to what lies under it, stands inside the window (the page
+// changer's above its button) and goes with the pointer; one showing when the preview
+// closes goes with it.
+TEST_F(PreviewTips, EveryTipOfTheOverlayLetsThePointerThroughAndGoesWithThePreview) {
+  ASSERT_NO_FATAL_FAILURE(startWithTheLabel());
+  ASSERT_NE(openPreview(), nullptr);
+  PrintAndPreviewOverlay *overlay = preview();
+  QStringList qtTips;
+  for (QWidget *widget : overlay->findChildren<QWidget *>())
+    if (!widget->toolTip().isEmpty())
+      qtTips.append(QString::fromLatin1(widget->metaObject()->className()) + QStringLiteral(" \"") +
+                    widget->toolTip() + QLatin1Char('"'));
+  EXPECT_TRUE(qtTips.isEmpty()) << "Qt tooltips: " << qtTips.join(", ").toStdString();
+
+  const QList<ui_widgets::TooltipHover *> hovers = overlay->findChildren<ui_widgets::TooltipHover *>();
+  QStringList messages;
+  QSet<QObject *> targets;
+  for (ui_widgets::TooltipHover *hover : hovers) {
+    auto *target = qobject_cast<QWidget *>(hover->parent());
+    ASSERT_NE(target, nullptr);
+    if (!target->isVisible())
+      continue;
+    SCOPED_TRACE(hover->message().toStdString());
+    messages.append(hover->message());
+    targets.insert(target);
+    const QPointF at = QRectF(target->rect()).center();
+    QEnterEvent enter(at, target->mapToGlobal(at), target->mapToGlobal(at));
+    QApplication::sendEvent(target, &enter);
+    pass(ui_widgets::TooltipHover::HoverWaitMs + 40);
+    ASSERT_TRUE(hover->isShowing());
+    ui_widgets::TooltipBubble *bubble = hover->bubble();
+    const QRect box = bubble->geometry();
+    EXPECT_TRUE(window->rect().contains(box)) << "the tip stands outside the window";
+    EXPECT_NE(window->childAt(box.center()), bubble) << "the tip takes the pointer";
+    const QRect button(target->mapTo(window.get(), QPoint(0, 0)), target->size());
+    if (qobject_cast<QToolButton *>(target))
+      EXPECT_LE(box.bottom(), button.top()) << "the page changer's tip is not above its button";
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(target, &leave);
+    EXPECT_FALSE(hover->isShowing());
+  }
+  ChangePageNum *changer = overlay->pageChanger();
+  for (QToolButton *button :
+       {changer->doublePageButton(), changer->zoomOutButton(), changer->zoomInButton(), changer->fitButton(),
+        changer->firstButton(), changer->previousButton(), changer->nextButton(), changer->lastButton()})
+    EXPECT_TRUE(targets.contains(button)) << ChangePageNum::buttonIcon(button).toStdString();
+  for (const char *key :
+       {"printAmount", "printCopies", "DEF_LANG_VERTICAL_OFFSET", "DEF_LANG_HORIZONTAL_OFFSET"})
+    EXPECT_TRUE(messages.contains(i18n::tr(QString::fromLatin1(key)))) << key;
+
+  // A tip showing when the preview closes goes with it.
+  QToolButton *next = changer->nextButton();
+  const QPointF at = QRectF(next->rect()).center();
+  QEnterEvent enter(at, next->mapToGlobal(at), next->mapToGlobal(at));
+  QApplication::sendEvent(next, &enter);
+  pass(ui_widgets::TooltipHover::HoverWaitMs + 40);
+  ASSERT_NE(ChangePageNum::tipHover(next), nullptr);
+  ASSERT_TRUE(ChangePageNum::tipHover(next)->isShowing());
+  QTest::keyClick(window.get(), Qt::Key_Escape);
+  pass(1500);
+  ASSERT_EQ(preview(), nullptr);
+  QStringList left;
+  for (QWidget *widget : QApplication::allWidgets())
+    if (auto *bubble = qobject_cast<ui_widgets::TooltipBubble *>(widget); bubble && bubble->isVisible())
+      left.append(bubble->message());
+  EXPECT_TRUE(left.isEmpty()) << "tips left after the preview closed: " << left.join(", ").toStdString();
+  EXPECT_FALSE(QToolTip::isVisible()) << QToolTip::text().toStdString();
 }
 
 }  // namespace

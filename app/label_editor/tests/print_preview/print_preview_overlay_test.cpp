@@ -267,7 +267,7 @@ TEST_F(PreviewOverlayTest, ThePageChangerWithOnePage) {
   EXPECT_NEAR(preview().zoom, 1.1, 1e-12);
   changer().doublePageButton()->click();
   EXPECT_FALSE(preview().doublePage);
-  EXPECT_EQ(changer().doublePageButton()->toolTip(), QStringLiteral("切换到双页模式"));
+  EXPECT_EQ(ChangePageNum::tipOf(changer().doublePageButton()), QStringLiteral("切换到双页模式"));
   QTest::keyClicks(changer().pageField(), "1");
   EXPECT_EQ(preview().currentPage, 1);
   EXPECT_EQ(changer().totalLabel()->text(), "of  1");
@@ -369,7 +369,7 @@ TEST_F(PreviewOverlayTest, ZoomStepsAndTheDoublePageRecentring) {
   const QTransform before = overlay->viewMatrix();
   changer().doublePageButton()->click();
   EXPECT_TRUE(preview().doublePage);
-  EXPECT_EQ(changer().doublePageButton()->toolTip(), QStringLiteral("切换到单页模式"));
+  EXPECT_EQ(ChangePageNum::tipOf(changer().doublePageButton()), QStringLiteral("切换到单页模式"));
   settle(49);
   EXPECT_EQ(overlay->viewMatrix(), before);
   settle(2);

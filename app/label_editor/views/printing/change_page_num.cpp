@@ -3,6 +3,7 @@
 #include "i18n/app_localization.h"
 #include "label_editor/editor/print_and_preview_controller.h"
 #include "shell/widgets/icon_asset.h"
+#include "shell/widgets/tooltip_custom.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -176,9 +177,22 @@ QToolButton *ChangePageNum::makeButton(const QString &icon, const QString &tip) 
   button->setFixedSize(39, 32);
   if (!icon.isEmpty())
     button->setAsset(iconAsset(icon));
-  button->setToolTip(tip);
+  // The project's hover tip, above the button: a Qt tooltip is a window of its own that
+  // takes the next click and can stay on screen after the preview closed.
+  auto *hover = new ui_widgets::TooltipHover(button, tip);
+  hover->setAbove(true);
   button->setFocusPolicy(Qt::NoFocus);
   return button;
+}
+
+ui_widgets::TooltipHover *ChangePageNum::tipHover(const QToolButton *button) {
+  return button ? button->findChild<ui_widgets::TooltipHover *>(QString(), Qt::FindDirectChildrenOnly)
+                : nullptr;
+}
+
+QString ChangePageNum::tipOf(const QToolButton *button) {
+  const ui_widgets::TooltipHover *hover = tipHover(button);
+  return hover ? hover->message() : QString();
 }
 
 bool ChangePageNum::isDimmed(const QToolButton *button) {
@@ -206,7 +220,8 @@ void ChangePageNum::refresh() {
     // An open book while double page is on, a single sheet while it is off.
     static_cast<BarButton *>(_double)->setAsset(
         iconAsset(_preview->doublePage ? QStringLiteral("page_double") : QStringLiteral("page_single")));
-    _double->setToolTip(_preview->doublePage ? kOnTip : kOffTip);
+    if (auto *hover = tipHover(_double))
+      hover->setMessage(_preview->doublePage ? kOnTip : kOffTip);
     for (QToolButton *button : {_zoomOut, _zoomIn, _fit, _first, _previous, _next, _last}) {
       if (button->property(kDimmedProperty).toBool() != !paging) {
         button->setProperty(kDimmedProperty, !paging);

@@ -9,6 +9,9 @@ class PrintAndPreviewController;
 class QLabel;
 class QLineEdit;
 class QToolButton;
+namespace ui_widgets {
+class TooltipHover;
+}
 
 // The bar at the bottom of the print preview's page area: the single/double page
 // switch, zoom out, zoom in, fit, first, previous, the page field, next, last and the
@@ -37,6 +40,9 @@ class ChangePageNum : public QWidget {
   // Paints the bar's corners, outside its rounded box, in colour: the bar then covers its
   // whole box and what lies under it is never painted with it.
   void setCornerColour(const QColor &colour);
+  // A button's hover tip (none for a button without one).
+  static ui_widgets::TooltipHover *tipHover(const QToolButton *button);
+  static QString tipOf(const QToolButton *button);
   // Whether a button is drawn dimmed (alpha 150).
   static bool isDimmed(const QToolButton *button);
   // The icon a bar button shows ("assets/label_editor/....svg").

@@ -10,6 +10,7 @@
 #include "label_editor/views/overlay_dialog_fade.h"
 #include "label_editor/views/printing/change_page_num.h"
 #include "label_editor/views/printing/preview_card_item.h"
+#include "label_editor/views/printing/preview_edge_tip.h"
 #include "label_editor/views/printing/print_sidebar.h"
 #include "shell/overlay_controllers.h"
 
@@ -239,6 +240,7 @@ PrintAndPreviewOverlay::PrintAndPreviewOverlay(shell::OverlayControllers &overla
     viewport->setCover(_changer);
 
   connect(&preview, &PrintAndPreviewController::changed, this, &PrintAndPreviewOverlay::refresh);
+  _edgeTip = new PreviewEdgeTip(preview, this);
 
   // 2.-3.
   buildIn();
@@ -426,6 +428,7 @@ void PrintAndPreviewOverlay::captureViewport(PreviewPageViewport *viewport, int 
 }
 
 void PrintAndPreviewOverlay::buildOut() {
+  _edgeTip->close();
   if (_preview)
     _preview->onDismiss();
   _shown = false;

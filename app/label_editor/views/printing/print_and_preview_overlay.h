@@ -15,6 +15,7 @@ class LabelEditorController;
 class PrintAndPreviewController;
 class PrintSidebar;
 class PreviewCardItem;
+class PreviewEdgeTip;
 namespace shell {
 class OverlayControllers;
 }
@@ -111,6 +112,7 @@ class PrintAndPreviewOverlay : public QWidget {
   QWidget *panel() const { return _panel; }
   PrintSidebar *sidebar() const { return _sidebar; }
   ChangePageNum *pageChanger() const { return _changer; }
+  PreviewEdgeTip *edgeTip() const { return _edgeTip; }
   bool captureScheduled() const { return _captureScheduled; }
 
  protected:
@@ -146,5 +148,6 @@ class PrintAndPreviewOverlay : public QWidget {
   QWidget *_rightEmpty = nullptr;
   QWidget *_divider = nullptr;
   PrintSidebar *_sidebar = nullptr;
+  PreviewEdgeTip *_edgeTip = nullptr;
   ChangePageNum *_changer = nullptr;
 };

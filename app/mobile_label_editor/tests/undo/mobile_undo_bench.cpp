@@ -1,6 +1,6 @@
 // Recording one undo state of a 1000-shape label (texts, boxes, codes, tables and
 // pictures, a shared variable and a constant source on every text) against its floor:
-// copying the same 1000 shape records into a vector.
+// the copies every undo state must make of them (docs/benchmarks.md).
 #include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
 #include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_undo_fixture.h"
@@ -44,7 +44,7 @@ TEST_F(MobileUndoBench, RecordingAStateCostsLittleMoreThanCopyingTheRecords) {
   auto shared = variable(QStringLiteral("code"), QStringLiteral("A1"));
   controller.codes().setSharedLinkers({shared});
   controller.document().setShapes(undoBenchShapes(shared));
-  std::vector<MobileShape> floorCopy;
+  MobileShapeList floorCopy;
   // The two in turns, the median of the rounds' own ratios judged.
   const testing_support::PairedTiming timed = testing_support::timePaired(
       [&] {
@@ -53,12 +53,19 @@ TEST_F(MobileUndoBench, RecordingAStateCostsLittleMoreThanCopyingTheRecords) {
         testing_support::keepResult(controller.document().undoStack().back().get());
       },
       [&] {
-        // Freed and made again, as the subject frees the state it clears and makes a new
-        // one: both meet the allocator and the kernel's fresh pages alike.
-        floorCopy = std::vector<MobileShape>();
+        // What any undo state of this label must do: the last one freed (the subject
+        // frees the state it clears), then a shape of its own for each shape, held as
+        // the live list holds them (a state becomes the live document on undo, edited in
+        // place), with a copy of each of its sources and one of the shared variable.
+        floorCopy = MobileShapeList();
+        const MobileDataLinkerPtr variableCopy = shared->copyWith();
         floorCopy.reserve(controller.document().shapes().size());
         for (const auto &shape : controller.document().shapes()) {
-          floorCopy.push_back(*shape);
+          auto copy = std::make_shared<MobileShape>(*shape);
+          for (auto &linker : copy->dataLinkers) {
+            linker = linker == shared ? variableCopy : linker->copyWith();
+          }
+          floorCopy.push_back(std::move(copy));
         }
         testing_support::keepResult(floorCopy.data());
       });

@@ -1,6 +1,8 @@
 #include "mobile_label_editor_pages/panels/excel_source_config.h"
 #include "core/app_config.h"
+#include "core/service_locator.h"
 #include "data_panels/data_panels_support.h"
+#include "i18n/app_localization.h"
 #include "label_editor/models/data_link/excel_link_information.h"
 #include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/image/mobile_file_picker.h"
@@ -9,6 +11,7 @@
 #include "mobile_pages/toast_view.h"
 #include "panels/panel_gallery.h"
 #include "shell/widgets/switch_widget.h"
+#include "support/formatted_workbook.h"
 #include "testing/config_defaults.h"
 
 #include <xlsxwriter.h>
@@ -514,4 +517,78 @@ TEST_F(ExcelSource, Screens) {
     EXPECT_EQ(window->width(), 390) << screen.name;
     saveScreen(QString::fromLatin1(screen.name));
   }
+}
+
+// A workbook whose first sheet is hidden and whose cells are formatted, picked on the
+// phone: the sheet list leaves the hidden sheet out, the source starts on the sheet the
+// workbook opens on (as the desktop's link does), and the preview and every record
+// print what the sheet shows.
+TEST_F(ExcelSource, APickedWorkbookOffersItsVisibleSheetsAndShowsItsCellsAsTheSheetDoes) {
+  const QString source = documents.filePath(QStringLiteral("formatted.xlsx"));
+  ASSERT_TRUE(formatted_workbook::write(source));
+  show(std::make_shared<MobileExcelLinker>());
+  picker->files = {MobilePickedFile{QStringLiteral("formatted.xlsx"), source, {}}};
+  runInBackground(view->pickFile());
+  ASSERT_TRUE(runUntil([&] { return !changes.empty() && !view->isBusy(); })) << toastText().toStdString();
+  flush();
+  ASSERT_NE(view->sheetDropdown(), nullptr);
+  EXPECT_EQ(view->sheetDropdown()->items(), formatted_workbook::visibleSheets());
+  EXPECT_EQ(changes.back()->sheetName, formatted_workbook::openingSheet());
+  EXPECT_EQ(view->sheetDropdown()->shownText(), formatted_workbook::openingSheet());
+  EXPECT_EQ(view->previewValue()->text(),
+            QStringLiteral("Preview: ") + formatted_workbook::shownTexts().front());
+  QStringList printed;
+  for (int record = 0; record < changes.back()->rowCount(); ++record)
+    printed.append(changes.back()->getDisplayData(record));
+  EXPECT_EQ(printed, formatted_workbook::shownTexts());
+}
+
+// A workbook the reader refuses is refused in the user's language, in each of the
+// four, never by a text key or the reader's English; the source stays as it was.
+TEST_F(ExcelSource, ADamagedWorkbookIsRefusedInTheUsersLanguage) {
+  const QString whole = documents.filePath(QStringLiteral("whole.xlsx"));
+  ASSERT_TRUE(formatted_workbook::write(whole));
+  QFile wholeFile(whole);
+  ASSERT_TRUE(wholeFile.open(QIODevice::ReadOnly));
+  const QByteArray bytes = wholeFile.readAll();
+  const struct {
+    const char *name;
+    QByteArray bytes;
+  } damaged[] = {
+      {"cut in half", bytes.left(bytes.size() / 2)},
+      {"a zip of no workbook", QByteArray("PK\x03\x04", 4) + QByteArray(200, 'x')},
+  };
+  auto &localization =
+      static_cast<i18n::AppLocalization &>(core::ServiceLocator::instance().put<Localization>(
+          std::make_unique<i18n::AppLocalization>(QLocale(QStringLiteral("en")))));
+  struct Restore {
+    ~Restore() { core::ServiceLocator::instance().remove<Localization>({}, /*force=*/true); }
+  } restore;
+  auto original = linkerOf(QString(), QStringLiteral("Sheet1"));
+  show(original);
+  QStringList seen;
+  for (int language = 0; language < 4; ++language) {
+    QCoro::waitFor(localization.setLanguage(language));
+    const QString expected = i18n::tr(QStringLiteral("mobileExcelParseFailed"));
+    for (const auto &c : damaged) {
+      SCOPED_TRACE(std::string(c.name) + " in " +
+                   i18n::AppLocalization::localeCodeFor(language).toStdString());
+      const QString path = documents.filePath(QStringLiteral("damaged %1.xlsx").arg(seen.size()));
+      QFile file(path);
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+      file.write(c.bytes);
+      file.close();
+      ToastManager::instance().dismiss();
+      runInBackground(view->applyFile([path]() { return MobileExcelCache::importFile(path); }));
+      ASSERT_TRUE(runUntil([&] { return !view->isBusy(); }));
+      const QString toast = toastText();
+      EXPECT_EQ(toast, expected);
+      EXPECT_FALSE(toast.contains(QStringLiteral("excel"))) << "a text key: " << toast.toStdString();
+      EXPECT_TRUE(changes.empty());
+      EXPECT_EQ(view->linker(), original);
+      seen.append(toast);
+    }
+  }
+  seen.removeDuplicates();
+  EXPECT_EQ(seen.size(), 4) << "not a text of its own in each language: " << seen.join(" | ").toStdString();
 }

@@ -20,13 +20,16 @@
 #include "mobile_label_editor/print/print_quality_preflight.h"
 #include "mobile_label_editor_pages/panels/label_editor_dropdown.h"
 #include "mobile_label_editor_pages/print/mobile_print_parameter_rows.h"
+#include "mobile_label_editor_pages/print/mobile_print_preview_area.h"
 #include "mobile_label_editor_pages/print/mobile_print_preview_page.h"
 #include "mobile_label_editor_pages/print/mobile_print_progress_area.h"
 #include "printer_sim/label_interpreter.h"
+#include "support/formatted_workbook.h"
 #include "testing/saved_screens.h"
 #include "testing/usb_print_printer.h"
 
 #include <QPushButton>
+#include <QTemporaryDir>
 
 #include "link/globals_compat.h"
 
@@ -516,4 +519,39 @@ TEST_F(PrintJobOnPrinter, ARecordThatCannotBeDrawnIsSaidAsSuchAndTheAllowedOnesP
   EXPECT_TRUE(job.lastMessage().startsWith(QStringLiteral("Record 1 could not be drawn: ")))
       << job.lastMessage().toStdString();
   EXPECT_FALSE(job.lastMessage().contains(i18n::tr(QStringLiteral("sendFailTips"))));
+}
+
+// A workbook with a hidden first sheet and formatted cells, read as the phone reads a
+// picked workbook: its QR labels print what the sheet shows, record by record, as the
+// print page's preview has them.
+TEST_F(PrintJobOnPrinter, AWorkbooksFormattedCellsPrintAsTheSheetShowsThem) {
+  QTemporaryDir folder;
+  const QString path = folder.filePath(QStringLiteral("formatted.xlsx"));
+  ASSERT_TRUE(formatted_workbook::write(path));
+  const std::shared_ptr<const ExcelCacheData> data = finishTask(MobileExcelCache::load(path));
+  ASSERT_NE(data, nullptr);
+  EXPECT_EQ(data->sheetNames, formatted_workbook::visibleSheets());
+  auto linker = std::make_shared<MobileExcelLinker>();
+  linker->filePath = path;
+  linker->sheetName = formatted_workbook::openingSheet();
+  linker->columnIndex = 0;
+  auto code = print_page_fixtures::setQrLabel(document, QStringLiteral("unused"));
+  code->dataLinkers = {linker};
+  const QStringList shown = formatted_workbook::shownTexts();
+  MobilePrintPreviewPage page(document);
+  prepare(page, int(shown.size()), 1);
+  QStringList previewed;
+  for (int record = 0; record < int(shown.size()); ++record)
+    previewed.append(MobilePrintPreviewArea::_pageDataFor(*code, record + 1, 1));
+  EXPECT_EQ(previewed, shown);
+  const MobilePrintJob &job = page.printJob();
+  ASSERT_EQ(page.requestPrint(), MobilePrintPreviewPage::RequestOutcome::handedOff);
+  ASSERT_TRUE(pumpUntil([&] { return !job.printing(); }));
+  EXPECT_TRUE(job.lastMessage().isEmpty()) << job.lastMessage().toStdString();
+  ASSERT_TRUE(runUntil([&] { return sim->state().printedLabels().labels.size() >= size_t(shown.size()); }));
+  const printer_sim::InterpretedJob printed = sim->state().printedLabels();
+  QStringList read;
+  for (const printer_sim::PrintedLabel &label : printed.labels)
+    read.append(barcode_readback::read(onMargin(label.page)).text);
+  EXPECT_EQ(read, shown);
 }

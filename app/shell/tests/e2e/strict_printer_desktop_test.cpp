@@ -29,14 +29,7 @@ class StrictPrinterOnDesktopStartup : public OnePrinterStartupTest {
 };
 
 TEST_F(StrictPrinterOnDesktopStartup, StaysLinkedForAMinuteWhileItsFirmwareNoticeReadsItsIdentity) {
-  printer_sim::Persona persona = printer_sim::Persona::current(true);
-  persona.strictRequestForm = true;
-  const QString address = startPrinter(persona, kStrictKey);
-  globals::saveConnectPrinterInfo(nlohmann::ordered_json{{"name", "Desk"}, {"IP", address.toStdString()}});
-  startApplication();
-  ASSERT_TRUE(runUntil([this] { return app_main::startupZnteOpenGate().isReady(); }))
-      << log.text().toStdString();
-  ASSERT_TRUE(globals::isConnected) << log.text().toStdString();
+  ASSERT_NO_FATAL_FAILURE(startLinkedToStrictPrinter(kStrictKey));
   ASSERT_TRUE(runUntil([this] { return sim->statusSessionCount() > 0; }));
   const int dials = sim->state().connectRequests();
 
@@ -53,12 +46,7 @@ TEST_F(StrictPrinterOnDesktopStartup, StaysLinkedForAMinuteWhileItsFirmwareNotic
   }
   ASSERT_TRUE(commandsIdle()) << log.text().toStdString();
   // The link still takes the session's next command.
-  auto answered = std::make_shared<std::optional<bool>>();
-  [](std::shared_ptr<std::optional<bool>> out) -> QCoro::Task<> {
-    *out = co_await sdk_func::getAllInfo();
-  }(answered);
-  ASSERT_TRUE(runUntil([&] { return answered->has_value(); })) << log.text().toStdString();
-  EXPECT_TRUE(**answered) << log.text().toStdString();
+  EXPECT_EQ(nextCommandAnswered(), std::optional<bool>(true)) << log.text().toStdString();
   EXPECT_TRUE(globals::isConnected);
   EXPECT_FALSE(log.contains(QStringLiteral("strict:"))) << log.text().toStdString();
   EXPECT_FALSE(log.contains(QStringLiteral("3003"))) << log.text().toStdString();
