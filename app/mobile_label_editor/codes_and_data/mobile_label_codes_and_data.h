@@ -255,8 +255,8 @@ class MobileLabelCodesAndData : public QObject, public MobileLabelCodesAndDataFi
   // Defined in codes_and_data/mobile_label_codes_and_data_rfid.cpp
   // and codes_and_data/mobile_label_codes_and_data_code_linkers.cpp.
   // RFID content: the live data sources of the holder, their joined data or its text.
-  MobileDataLinkerList &rfidDataLinkers() { return rfidShape->dataLinkers; }
-  const MobileDataLinkerList &rfidDataLinkers() const { return rfidShape->dataLinkers; }
+  MobileDataLinkerList &rfidDataLinkers() { return _rfidShape->dataLinkers; }
+  const MobileDataLinkerList &rfidDataLinkers() const { return _rfidShape->dataLinkers; }
   QString rfidRawData() const;
   QString rfidDisplayData() const;  // trimmed
   bool rfidActive() const;
@@ -278,7 +278,7 @@ class MobileLabelCodesAndData : public QObject, public MobileLabelCodesAndDataFi
   void setRfidModifyKillPassword(bool value);
   // Defined in codes_and_data/mobile_label_codes_and_data_rfid.cpp.
   // One of the five lock-action lists set to the choice 0..2; marks even when unchanged.
-  void setRfidAccessControl(MobileRfidOptionChoice &list, int index);
+  void setRfidAccessControl(MobileRfidOptionChoice MobileRfidSettings::*list, int index);
   void _resyncRfidMirror(bool markDirty = false);
   void _markRfidChanged();
   void clearRfid();
@@ -326,32 +326,40 @@ class MobileLabelCodesAndData : public QObject, public MobileLabelCodesAndDataFi
   // An element's stored content, shown when it has no data sources.
   static QString _fallbackDataForShape(const MobileShape &shape);
   // How many records the risky-record scans have judged (a test seam).
-  mutable qint64 riskyRecordEvaluations = 0;
-  MobileShapePtr rfidShape = std::make_shared<MobileShape>(MobileShapeType::text, 0, 0, 0, 0);
-  std::vector<MobileRfidDataRow> rfidDataList = {MobileRfidDataRow{}, MobileRfidDataRow{},
-                                                 MobileRfidDataRow{}};
-  QString rfidMemoryBank = QStringLiteral("EPC");
-  QString rfidDataFormat = QStringLiteral("Hex");
-  QString rfidStartBlock = QStringLiteral("0");
-  QString rfidAccessNewPassword;
-  QString rfidAccessOldPassword;
-  QString rfidKillPassword;
-  bool rfidIsModifyKillPassword = false;
-  MobileRfidOptionChoice rfidEpcBlockBtn = kRfidOptionDefault;
-  MobileRfidOptionChoice rfidTidBlockBtn = kRfidOptionDefault;
-  MobileRfidOptionChoice rfidUserBlockBtn = kRfidOptionDefault;
-  MobileRfidOptionChoice rfidAccessPwdBtn = kRfidOptionDefault;
-  MobileRfidOptionChoice rfidKillPwdBtn = kRfidOptionDefault;
-  std::optional<QString> sourceZnteRfidUuid;
+  qint64 riskyRecordEvaluations() const { return _riskyRecordEvaluations; }
+  // The RFID holder: its text and its data sources.
+  const MobileShapePtr &rfidShape() const { return _rfidShape; }
+  // Stored as a stored label holds them (its content read, an undo): nothing marked, the
+  // mirror not resynced.
+  void restoreRfidSettings(MobileRfidSettings settings) { _rfid = std::move(settings); }
+  // The RFID element's id in the label document it came from; none for one made here.
+  const std::optional<QString> &sourceZnteRfidUuid() const { return _sourceZnteRfidUuid; }
+  void setSourceZnteRfidUuid(std::optional<QString> uuid) { _sourceZnteRfidUuid = std::move(uuid); }
   // Defined in codes_and_data/mobile_label_codes_and_data_barcode_size.cpp.
-  // Codes-and-data side.
-  MobileBarcodeGeometryResolver barcodeGeometryResolver =
-      &mobile_barcode_geometry::resolveMobileBarcodeGeometry;
-  MobileMatrixGeometryResolver matrixGeometryResolver =
-      &mobile_barcode_geometry::resolveMobile2DBarcodeGeometry;
-  mutable MobileBarcodeGeometryCache _barcodeGeometryCache;
-  int barcodeGeometryDpi = 300;
-  std::optional<QString> _barcodeResizeBlockedReason;
+  // Codes-and-data side: the encoders that give the geometry (a test puts its own).
+  const MobileBarcodeGeometryResolver &barcodeGeometryResolver() const { return _barcodeGeometryResolver; }
+  void setBarcodeGeometryResolver(MobileBarcodeGeometryResolver resolver) {
+    _barcodeGeometryResolver = std::move(resolver);
+  }
+  void setMatrixGeometryResolver(MobileMatrixGeometryResolver resolver) {
+    _matrixGeometryResolver = std::move(resolver);
+  }
+  // The linear codes' geometry kept per shape object, and one shape's entry as it is (none
+  // when not kept).
+  const MobileBarcodeGeometryCache &barcodeGeometryCache() const { return _barcodeGeometryCache; }
+  CachedMobileBarcodeGeometry *cachedBarcodeGeometryOf(const MobileShape &shape) const {
+    return _barcodeGeometryCache.find(shape);
+  }
+  // The printer resolution the codes' geometry was fitted to; the setter stores the one a
+  // stored label names and refits nothing (synchronizeBarcodesForDpi refits).
+  int barcodeGeometryDpi() const { return _barcodeGeometryDpi; }
+  void setBarcodeGeometryDpi(int dpi) { _barcodeGeometryDpi = dpi; }
+  // The key of the notice a refused handle drag of a barcode shows when it ends; none when
+  // the drag was not refused.
+  const std::optional<QString> &barcodeResizeBlockedReason() const { return _barcodeResizeBlockedReason; }
+  void setBarcodeResizeBlockedReason(std::optional<QString> reason) {
+    _barcodeResizeBlockedReason = std::move(reason);
+  }
   void clearBarcodeResizeBlockedReason() { _barcodeResizeBlockedReason.reset(); }
   std::optional<QString> consumeBarcodeResizeBlockedReason();  // a refused drag's key, taken once
   // The position panel's minus and plus on a linear barcode's width (direction -1 or +1):
@@ -442,6 +450,16 @@ class MobileLabelCodesAndData : public QObject, public MobileLabelCodesAndDataFi
   void selectedLinkerIndexChanged();
 
  private:
+  mutable qint64 _riskyRecordEvaluations = 0;
+  MobileShapePtr _rfidShape = std::make_shared<MobileShape>(MobileShapeType::text, 0, 0, 0, 0);
+  std::optional<QString> _sourceZnteRfidUuid;
+  MobileBarcodeGeometryResolver _barcodeGeometryResolver =
+      &mobile_barcode_geometry::resolveMobileBarcodeGeometry;
+  MobileMatrixGeometryResolver _matrixGeometryResolver =
+      &mobile_barcode_geometry::resolveMobile2DBarcodeGeometry;
+  mutable MobileBarcodeGeometryCache _barcodeGeometryCache;
+  int _barcodeGeometryDpi = 300;
+  std::optional<QString> _barcodeResizeBlockedReason;
   // The stored values are the controller's and its parts' to reach.
   friend class MobileLabelContentEditorController;
   friend class MobileLabelDocument;

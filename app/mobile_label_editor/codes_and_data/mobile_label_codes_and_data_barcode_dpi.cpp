@@ -46,7 +46,7 @@ int MobileLabelCodesAndData::getPrinterDpiForBarcode() const {
 
 int MobileLabelCodesAndData::_getBarcodeGeometryDpiIndex() const {
   for (size_t i = 0; i < kBarcodeDpis.size(); ++i) {
-    if (kBarcodeDpis[i] == barcodeGeometryDpi) {
+    if (kBarcodeDpis[i] == _barcodeGeometryDpi) {
       return static_cast<int>(i);
     }
   }
@@ -58,7 +58,7 @@ void MobileLabelCodesAndData::_setBarcodeXDimension(MobileShape &shape, int dots
 }
 
 bool MobileLabelCodesAndData::synchronizeBarcodesForDpi(int dpi) {
-  const int old = barcodeGeometryDpi;
+  const int old = _barcodeGeometryDpi;
   if (!MobileBarcodeDpiPolicy::isSupportedDpi(old) || !MobileBarcodeDpiPolicy::isSupportedDpi(dpi) ||
       old == dpi) {
     return false;
@@ -118,7 +118,7 @@ bool MobileLabelCodesAndData::synchronizeBarcodesForDpi(int dpi) {
         break;
     }
   }
-  barcodeGeometryDpi = dpi;
+  _barcodeGeometryDpi = dpi;
   if (refitted) {
     _editor.document().refreshShapes();
   }

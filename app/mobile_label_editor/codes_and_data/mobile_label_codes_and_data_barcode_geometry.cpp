@@ -38,7 +38,7 @@ bool isLinearBarcode(const MobileShape &shape) {
   made.minimumWidthMm = Size::minimumWidthMm(made.hrtTextWidthMm, made.unitWidthMm);
   made.xDimension = shape.effectiveBarcodeXDimension();
   CachedMobileBarcodeGeometry *entry =
-      controller.codes()._barcodeGeometryCache.find(shape);  // made (or renewed) by the two above
+      controller.codes().cachedBarcodeGeometryOf(shape);  // made (or renewed) by the two above
   if (!entry) {
     return nullptr;
   }
@@ -55,7 +55,7 @@ const MobileBarcodeLayoutMemo *layoutMemoOf(const Controller &controller, const 
     return nullptr;
   }
   const int dpi = controller.codes().getPrinterDpiForBarcode();
-  const CachedMobileBarcodeGeometry *entry = controller.codes()._barcodeGeometryCache.find(shape);
+  const CachedMobileBarcodeGeometry *entry = controller.codes().cachedBarcodeGeometryOf(shape);
   if (entry && entry->layout.dpi == dpi && entry->layout.madeFrom.matches(shape)) {
     return &entry->layout;
   }
@@ -104,7 +104,7 @@ CachedMobileBarcodeGeometry *MobileLabelCodesAndData::_barcodeGeometryEntryFor(c
   if (found && mobile_barcode_geometry::sameEncoding(found->spec, spec)) {
     geometry = found->geometry;
   } else {
-    geometry = barcodeGeometryResolver ? barcodeGeometryResolver(spec) : std::nullopt;
+    geometry = _barcodeGeometryResolver ? _barcodeGeometryResolver(spec) : std::nullopt;
   }
   return &_barcodeGeometryCache.store(
       shape,
@@ -118,7 +118,7 @@ std::optional<MobileBarcodeGeometry> MobileLabelCodesAndData::_barcodeGeometryFo
     return entry->geometry;
   }
   const MobileBarcodeZintSettings spec = _barcodeZintSpecForShape(shape, text);
-  return barcodeGeometryResolver ? barcodeGeometryResolver(spec) : std::nullopt;
+  return _barcodeGeometryResolver ? _barcodeGeometryResolver(spec) : std::nullopt;
 }
 
 double MobileLabelCodesAndData::_barcodeUnitWidthMmForShape(const MobileShape &shape,

@@ -123,10 +123,10 @@ std::optional<ZintRequest> MobileLabelCodesAndData::_matrixBarcodeRequestForShap
 std::optional<Mobile2DBarcodeGeometry> MobileLabelCodesAndData::_matrixBarcodeGeometryForShape(
     const MobileShape &shape) const {
   const std::optional<ZintRequest> request = _matrixBarcodeRequestForShape(shape);
-  if (!request || !matrixGeometryResolver) {
+  if (!request || !_matrixGeometryResolver) {
     return std::nullopt;
   }
-  return matrixGeometryResolver(*request);
+  return _matrixGeometryResolver(*request);
 }
 
 void MobileLabelCodesAndData::_resizeMatrixBarcodeForDpi(MobileShape &shape, int oldDpi, int oldModuleSize,

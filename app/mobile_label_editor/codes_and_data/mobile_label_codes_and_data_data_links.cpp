@@ -130,7 +130,7 @@ QList<int> MobileLabelCodesAndData::riskyDynamicRecordIndices() const {
   QList<int> risky;
   const int count = dynamicRecordCount();
   for (int record = 0; record < count; ++record) {
-    ++riskyRecordEvaluations;
+    ++_riskyRecordEvaluations;
     if (recordIsRisky(_editor.document().shapes(), record)) {
       risky.append(record);
     }
@@ -145,7 +145,7 @@ bool MobileLabelCodesAndData::jumpToNextRiskyRecord() {
   const int from = std::clamp(_previewRecordIndex, 0, count - 1);
   for (int step = 1; step <= count; ++step) {
     const int record = (from + step) % count;
-    ++riskyRecordEvaluations;
+    ++_riskyRecordEvaluations;
     if (recordIsRisky(_editor.document().shapes(), record)) {
       setPreviewRecordIndex(record);
       return true;

@@ -295,7 +295,7 @@ class MobileLabelDocument : public QObject, public MobileLabelDocumentFields {
   }
   bool isHandlingExitRequest() const { return _isHandlingExitRequest; }
   // Set from onInit to onClose: the application's lifecycle states reach the editor.
-  bool isLifecycleObserver = false;
+  bool isLifecycleObserver() const { return _isLifecycleObserver; }
   // The editor route's arguments: none, or the map of the label setup page; set by the
   // screen that opens the editor, before onInit reads them.
   const std::shared_ptr<const nlohmann::ordered_json> &routeArguments() const { return _routeArguments; }
@@ -306,10 +306,14 @@ class MobileLabelDocument : public QObject, public MobileLabelDocumentFields {
   // document), not the user's edits: nothing is marked changed or recorded.
   bool isApplyingState() const { return _isApplyingState; }
   void setIsApplyingState(bool applying) { _isApplyingState = applying; }
-  std::shared_ptr<const nlohmann::ordered_json> lastDocumentJson;
-  std::vector<nlohmann::ordered_json> unsupportedDocumentWidgets;
+  // The label document last loaded or saved, which the next save merges into; none before.
+  const std::shared_ptr<const nlohmann::ordered_json> &lastDocumentJson() const { return _lastDocumentJson; }
+  // The loaded document's elements the phone cannot show, kept as they were for the save.
+  const std::vector<nlohmann::ordered_json> &unsupportedDocumentWidgets() const {
+    return _unsupportedDocumentWidgets;
+  }
+  void setUnsupportedDocumentWidgets(std::vector<nlohmann::ordered_json> widgets);
   bool lastSaveCancelled() const { return _lastSaveCancelled; }
-  int thumbnailGeneration = 0;
 
   // Defined in document/mobile_label_field_table.h.
   // A family field's setter: stores a value that differs and emits the field's change
@@ -485,6 +489,11 @@ class MobileLabelDocument : public QObject, public MobileLabelDocumentFields {
   void _onWatchedObservableChanged();
 
  private:
+  bool _isLifecycleObserver = false;
+  std::shared_ptr<const nlohmann::ordered_json> _lastDocumentJson;
+  std::vector<nlohmann::ordered_json> _unsupportedDocumentWidgets;
+  // Counts the thumbnail captures: a capture stores its picture only while it is the newest.
+  int _thumbnailGeneration = 0;
   std::vector<QMetaObject::Connection> _changeWorker;
   std::unique_ptr<core::Timer> _recoveryTimer;
   std::shared_ptr<const nlohmann::ordered_json> lastCommittedSnapshot;

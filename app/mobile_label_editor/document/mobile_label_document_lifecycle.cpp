@@ -112,7 +112,7 @@ void MobileLabelDocument::onInit() {
   const Json *arguments = _routeArguments && _routeArguments->is_object() ? _routeArguments.get() : nullptr;
 
   if (!content) {
-    _editor.codes().barcodeGeometryDpi = _editor.codes().getPrinterDpiForBarcode();
+    _editor.codes().setBarcodeGeometryDpi(_editor.codes().getPrinterDpiForBarcode());
     if (const auto layout = store.specSnapshot()) {
       applySpecSnapshot(*layout);
     } else if (arguments) {
@@ -167,7 +167,7 @@ void MobileLabelDocument::onInit() {
     applyLatestSpecOverrides(*arguments, /*markChanged=*/bool(content), /*recordUndo=*/bool(content));
   }
 
-  isLifecycleObserver = true;
+  _isLifecycleObserver = true;
   // Registered last, so nothing applied above counts as an edit.
   const QMetaObject &meta = *metaObject();
   const QMetaMethod slot = meta.method(meta.indexOfSlot("_onWatchedObservableChanged()"));
@@ -249,7 +249,7 @@ void MobileLabelDocument::clearAllContent() {
   setTextContent(QString());
   _editor.editing().setPendingTextContent(QString());
   _editor.editing().setPendingBarcodeData(QString());
-  _editor.editing().textSheetController.text.clear();
+  _editor.editing().clearTextSheetText();
   _editor.editing().setSelectedShapeIndex(-1);
   _editor.editing().setMultiSelectedIndices({});
   setHasUnsavedChanges(true);
@@ -306,16 +306,15 @@ void MobileLabelDocument::onClose() {
     _editor.focusWatcher->onChange = nullptr;
   }
   _editor.isDisposed = true;
-  isLifecycleObserver = false;
+  _isLifecycleObserver = false;
   for (const auto &connection : _changeWorker) {
     QObject::disconnect(connection);
   }
   _changeWorker.clear();
   cancelPendingRecoverySnapshot();
-  ++thumbnailGeneration;
+  ++_thumbnailGeneration;
   _labelCaptureKeys.clear();
-  _editor.editing().activeCanvasPointers.clear();
-  _editor.editing().textSheetController = MobileTextEditingValue{};
+  _editor.editing().releasePointersAndTextSheet();
 }
 
 const QStringList &MobileLabelDocument::watchedObservableNames() {

@@ -104,7 +104,7 @@ std::shared_ptr<MobileEditorState> MobileLabelDocument::_snapshot0() const {
 
 void MobileLabelDocument::pushUndoState() {
   // All edits of one opening of the text sheet are one step, recorded before the first.
-  if (_editor.editing().isTextSheetOpen() && _editor.editing().textSheetTransactionStarted) {
+  if (_editor.editing().isTextSheetOpen() && _editor.editing().textSheetTransactionStarted()) {
     if (!_isApplyingState) {
       setHasUnsavedChanges(true);
     }

@@ -411,63 +411,51 @@ class MobileLabelEditing : public QObject, public MobileLabelEditingFields {
   // Defined in editing/mobile_label_editing_view.cpp.
   // Listener of the focus watcher: whether a text field holds the primary focus.
   void _handleGlobalFocusChange();
-  // Canvas view and gestures.
-  double canvasBaseScale = 1.0;
-  double canvasLabelWidthMm = 0.0;
-  double canvasLabelHeightMm = 0.0;
-  QPointF canvasLabelOrigin;
-  QSizeF canvasViewportSize = QSizeF(0, 0);
-  int canvasLayoutQuarterTurns = 0;
-  std::optional<double> lastMetricsLabelWidthMm;
-  std::optional<double> lastMetricsLabelHeightMm;
-  bool isInitialEasyEditScheduled = false;
-  bool isEasyEditPendingAfterRotation = false;
-  bool isCanvasViewManuallyAdjusted = false;
-  MobilePointerMap activeCanvasPointers;
-  QPointF multiTouchStartCentroid;
-  QPointF multiTouchAnchor;
-  double multiTouchStartDistance = 0.0;
-  double multiTouchStartScale = 1.0;
-  bool isMultiTouchFrameScheduled = false;
-  bool isCanvasPanArmed = false;
-  bool isBackgroundPanActive = false;
-  // Snapping, focus, text sheet and resizing.
-  double snapOffsetDx = 0.0;
-  double snapOffsetDy = 0.0;
-  bool dragShapesRefreshPending = false;
-  bool dragPanelSyncPending = false;
-  MobileTextEditingValue textSheetController;
-  MobileKeyboardType keyboardType = MobileKeyboardType::multiline;
-  bool keyboardNumberSignKey = false;
-  bool keyboardNumberDecimalKey = false;
-  // Logical pixels per design height unit of the screen showing the sheet.
-  double textSheetHeightUnit = 1.0;
-  std::vector<MobileTextInputFormatter> inputFormatters;
-  std::optional<int> maxLength;
-  std::function<void(const QString &)> onChanged;
-  std::function<void(const QString &)> onEntered;
-  // Counts the sheet's openings: what one opening's typing holds on to (a table's
-  // passengers) lasts until the next.
-  int textSheetOpening = 0;
-  QString textSheetFieldKey;  // the field of the opening, empty for one no field rebinds
-  QString initialText;
-  bool recordTransaction = true;
-  bool textSheetTransactionStarted = false;
-  bool textSheetSavedDirty = false;
-  std::optional<MobileEditorStateList> textSheetSavedUndoStack;
-  std::optional<MobileEditorStateList> textSheetSavedRedoStack;
-  double legacyResizeStartWidth = 0.0;
-  double legacyResizeStartHeight = 0.0;
-  double legacyResizeStartFontSize = 0.0;
-  bool isLegacyTextResizing = false;
-  int textResizeShapeIndex = -1;
-  double textResizeStartWidth = 0.0;
-  double textResizeStartHeight = 0.0;
-  double textResizeStartFontSize = 0.0;
-  bool isTextShapeResizing = false;
-  bool isTextLayerSizeUpdateScheduled = false;
-  double pendingTextLayerWidth = 0.0;
-  double pendingTextLayerHeight = 0.0;
+  // Canvas view and gestures, as the last layout of the canvas reported them and the
+  // touches left them.
+  double canvasBaseScale() const { return _canvasBaseScale; }
+  double canvasLabelWidthMm() const { return _canvasLabelWidthMm; }
+  double canvasLabelHeightMm() const { return _canvasLabelHeightMm; }
+  QPointF canvasLabelOrigin() const { return _canvasLabelOrigin; }
+  QSizeF canvasViewportSize() const { return _canvasViewportSize; }
+  int canvasLayoutQuarterTurns() const { return _canvasLayoutQuarterTurns; }
+  const std::optional<double> &lastMetricsLabelWidthMm() const { return _lastMetricsLabelWidthMm; }
+  bool isInitialEasyEditScheduled() const { return _isInitialEasyEditScheduled; }
+  bool isCanvasViewManuallyAdjusted() const { return _isCanvasViewManuallyAdjusted; }
+  const MobilePointerMap &activeCanvasPointers() const { return _activeCanvasPointers; }
+  double multiTouchStartDistance() const { return _multiTouchStartDistance; }
+  double multiTouchStartScale() const { return _multiTouchStartScale; }
+  bool isMultiTouchFrameScheduled() const { return _isMultiTouchFrameScheduled; }
+  double snapOffsetDx() const { return _snapOffsetDx; }
+  // The text sheet: the opening's text and keyboard, what it takes, and its undo step.
+  const MobileTextEditingValue &textSheetController() const { return _textSheetController; }
+  bool textSheetOnChanged() const { return bool(_onChanged); }
+  MobileKeyboardType keyboardType() const { return _keyboardType; }
+  bool keyboardNumberSignKey() const { return _keyboardNumberSignKey; }
+  bool keyboardNumberDecimalKey() const { return _keyboardNumberDecimalKey; }
+  const std::vector<MobileTextInputFormatter> &inputFormatters() const { return _inputFormatters; }
+  std::optional<int> maxLength() const { return _maxLength; }
+  const QString &textSheetFieldKey() const { return _textSheetFieldKey; }
+  const QString &initialText() const { return _initialText; }
+  bool recordTransaction() const { return _recordTransaction; }
+  bool textSheetTransactionStarted() const { return _textSheetTransactionStarted; }
+  const std::optional<MobileEditorStateList> &textSheetSavedUndoStack() const {
+    return _textSheetSavedUndoStack;
+  }
+  bool isLegacyTextResizing() const { return _isLegacyTextResizing; }
+  int textResizeShapeIndex() const { return _textResizeShapeIndex; }
+  bool isTextShapeResizing() const { return _isTextShapeResizing; }
+  // The canvas's fit scale, as updateCanvasMetrics stores it with the rest of the layout.
+  void setCanvasBaseScale(double scale) { _canvasBaseScale = scale; }
+  // Logical pixels per design height unit of the screen showing the sheet (the sheet tells).
+  void setTextSheetHeightUnit(double unit) { _textSheetHeightUnit = unit; }
+  // The sheet's first edit of an opening: the edits after it record no step of their own.
+  void markTextSheetTransactionStarted() { _textSheetTransactionStarted = true; }
+  // Defined in editing/mobile_label_editing_text_sheet.cpp.
+  // The content cleared: the sheet's text goes with it. The editor closed: no finger is
+  // down any more and the sheet holds nothing.
+  void clearTextSheetText();
+  void releasePointersAndTextSheet();
 
   // Observables: setters and refreshes.
   void setSelectedShapeIndex(int value);
@@ -582,4 +570,59 @@ class MobileLabelEditing : public QObject, public MobileLabelEditingFields {
   friend class MobileLabelCodesAndData;
   MobileLabelContentEditorController &_editor;
   MobileLegacyTextLayer _currentTextStyle;
+  // Canvas view and gestures.
+  double _canvasBaseScale = 1.0;
+  double _canvasLabelWidthMm = 0.0;
+  double _canvasLabelHeightMm = 0.0;
+  QPointF _canvasLabelOrigin;
+  QSizeF _canvasViewportSize = QSizeF(0, 0);
+  int _canvasLayoutQuarterTurns = 0;
+  std::optional<double> _lastMetricsLabelWidthMm;
+  std::optional<double> _lastMetricsLabelHeightMm;
+  bool _isInitialEasyEditScheduled = false;
+  bool _isEasyEditPendingAfterRotation = false;
+  bool _isCanvasViewManuallyAdjusted = false;
+  MobilePointerMap _activeCanvasPointers;
+  QPointF _multiTouchStartCentroid;
+  QPointF _multiTouchAnchor;
+  double _multiTouchStartDistance = 0.0;
+  double _multiTouchStartScale = 1.0;
+  bool _isMultiTouchFrameScheduled = false;
+  // Snapping, focus, text sheet and resizing.
+  double _snapOffsetDx = 0.0;
+  double _snapOffsetDy = 0.0;
+  bool _dragShapesRefreshPending = false;
+  bool _dragPanelSyncPending = false;
+  MobileTextEditingValue _textSheetController;
+  MobileKeyboardType _keyboardType = MobileKeyboardType::multiline;
+  bool _keyboardNumberSignKey = false;
+  bool _keyboardNumberDecimalKey = false;
+  // Logical pixels per design height unit of the screen showing the sheet.
+  double _textSheetHeightUnit = 1.0;
+  std::vector<MobileTextInputFormatter> _inputFormatters;
+  std::optional<int> _maxLength;
+  std::function<void(const QString &)> _onChanged;
+  std::function<void(const QString &)> _onEntered;
+  // Counts the sheet's openings: what one opening's typing holds on to (a table's
+  // passengers) lasts until the next.
+  int _textSheetOpening = 0;
+  QString _textSheetFieldKey;  // the field of the opening, empty for one no field rebinds
+  QString _initialText;
+  bool _recordTransaction = true;
+  bool _textSheetTransactionStarted = false;
+  bool _textSheetSavedDirty = false;
+  std::optional<MobileEditorStateList> _textSheetSavedUndoStack;
+  std::optional<MobileEditorStateList> _textSheetSavedRedoStack;
+  double _legacyResizeStartWidth = 0.0;
+  double _legacyResizeStartHeight = 0.0;
+  double _legacyResizeStartFontSize = 0.0;
+  bool _isLegacyTextResizing = false;
+  int _textResizeShapeIndex = -1;
+  double _textResizeStartWidth = 0.0;
+  double _textResizeStartHeight = 0.0;
+  double _textResizeStartFontSize = 0.0;
+  bool _isTextShapeResizing = false;
+  bool _isTextLayerSizeUpdateScheduled = false;
+  double _pendingTextLayerWidth = 0.0;
+  double _pendingTextLayerHeight = 0.0;
 };

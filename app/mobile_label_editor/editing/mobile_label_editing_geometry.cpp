@@ -97,12 +97,12 @@ std::vector<MobileLabelEditing::_SheetCarry> MobileLabelEditing::_sheetCarriesOf
   if (!isTextSheetOpen() || carries.empty()) {
     return carries;
   }
-  if (_typedSheetCarry && _typedSheetCarry->opening == textSheetOpening &&
+  if (_typedSheetCarry && _typedSheetCarry->opening == _textSheetOpening &&
       _typedSheetCarry->carry.sheetIndex == index) {
     // The same passengers as at the first key, carried from where the table stands now.
     carries.front().followerIndexes = _typedSheetCarry->carry.followerIndexes;
   } else {
-    _typedSheetCarry = _TypedSheetCarry{textSheetOpening, carries.front()};
+    _typedSheetCarry = _TypedSheetCarry{_textSheetOpening, carries.front()};
   }
   return carries;
 }
@@ -164,11 +164,11 @@ void MobileLabelEditing::updateSelectedShapeSize(double w, double h) {
   MobileShape &shape = *keep;
   if (shape.type == MobileShapeType::text) {
     if (!shape.isMultiLine) {
-      const bool gesture = isTextShapeResizing && textResizeShapeIndex == index && textResizeStartWidth > 0 &&
-                           textResizeStartHeight > 0;
-      const double baseWidth = gesture ? textResizeStartWidth : (shape.width > 0 ? shape.width : 1.0);
-      const double baseHeight = gesture ? textResizeStartHeight : (shape.height > 0 ? shape.height : 1.0);
-      const double baseFont = gesture ? textResizeStartFontSize
+      const bool gesture = _isTextShapeResizing && _textResizeShapeIndex == index &&
+                           _textResizeStartWidth > 0 && _textResizeStartHeight > 0;
+      const double baseWidth = gesture ? _textResizeStartWidth : (shape.width > 0 ? shape.width : 1.0);
+      const double baseHeight = gesture ? _textResizeStartHeight : (shape.height > 0 ? shape.height : 1.0);
+      const double baseFont = gesture ? _textResizeStartFontSize
                                       : (isPositiveFiniteMm(shape.textFontSize) ? shape.textFontSize : 16.0);
       const double ratio = std::min(w / baseWidth, h / baseHeight);
       if (isPositiveFiniteMm(ratio)) {
@@ -182,7 +182,7 @@ void MobileLabelEditing::updateSelectedShapeSize(double w, double h) {
     if (!shape.isMultiLine && _selectedShapeIndex == index) {
       setCurrentTextFontSize(shape.textFontSize);
     }
-    if (!isTextShapeResizing) {
+    if (!_isTextShapeResizing) {
       endTextShapeResize();
     }
   } else {
@@ -286,14 +286,14 @@ void MobileLabelEditing::beginTextShapeResize(int index) {
     return;
   }
   const MobileShape &shape = *_editor.document().shapes()[std::size_t(index)];
-  textResizeShapeIndex = index;
-  textResizeStartWidth = isPositiveFiniteMm(shape.width) ? shape.width : 1.0;
-  textResizeStartHeight = isPositiveFiniteMm(shape.height) ? shape.height : 1.0;
-  textResizeStartFontSize = isPositiveFiniteMm(shape.textFontSize) ? shape.textFontSize : 16.0;
-  isTextShapeResizing = true;
+  _textResizeShapeIndex = index;
+  _textResizeStartWidth = isPositiveFiniteMm(shape.width) ? shape.width : 1.0;
+  _textResizeStartHeight = isPositiveFiniteMm(shape.height) ? shape.height : 1.0;
+  _textResizeStartFontSize = isPositiveFiniteMm(shape.textFontSize) ? shape.textFontSize : 16.0;
+  _isTextShapeResizing = true;
 }
 
 void MobileLabelEditing::endTextShapeResize() {
-  isTextShapeResizing = false;
-  textResizeShapeIndex = -1;
+  _isTextShapeResizing = false;
+  _textResizeShapeIndex = -1;
 }

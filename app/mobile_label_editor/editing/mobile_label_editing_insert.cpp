@@ -51,12 +51,12 @@ QPointF MobileLabelEditing::getNextInsertCenter(double width, double height) con
 }
 
 bool MobileLabelEditing::_shouldAutoFocusNewShape() const {
-  if (isCanvasViewManuallyAdjusted || !(canvasBaseScale > 0) || !(canvasViewportSize.width() > 0) ||
-      !(canvasViewportSize.height() > 0)) {
+  if (_isCanvasViewManuallyAdjusted || !(_canvasBaseScale > 0) || !(_canvasViewportSize.width() > 0) ||
+      !(_canvasViewportSize.height() > 0)) {
     return false;
   }
   const double easy =
-      MobileCanvasViewPolicy::easyEditScale(canvasBaseScale, canvasLabelHeightMm, canvasLabelWidthMm);
+      MobileCanvasViewPolicy::easyEditScale(_canvasBaseScale, _canvasLabelHeightMm, _canvasLabelWidthMm);
   if (!(easy > 1)) {
     return false;
   }
@@ -64,14 +64,14 @@ bool MobileLabelEditing::_shouldAutoFocusNewShape() const {
   if (!bounds) {
     return false;
   }
-  const QSizeF size = MobileCanvasViewPolicy::orientedSize(bounds->size(), canvasLayoutQuarterTurns);
-  const double shortSidePx = std::min(size.width(), size.height()) * canvasBaseScale * _canvasViewScale;
+  const QSizeF size = MobileCanvasViewPolicy::orientedSize(bounds->size(), _canvasLayoutQuarterTurns);
+  const double shortSidePx = std::min(size.width(), size.height()) * _canvasBaseScale * _canvasViewScale;
   if (!std::isfinite(shortSidePx) || shortSidePx >= kAutoFocusShortSidePx) {
     return false;
   }
   const double focus =
-      MobileCanvasViewPolicy::focusScale(canvasBaseScale, size.height(), size.width(), easy,
-                                         canvasViewportSize.height(), canvasViewportSize.width());
+      MobileCanvasViewPolicy::focusScale(_canvasBaseScale, size.height(), size.width(), easy,
+                                         _canvasViewportSize.height(), _canvasViewportSize.width());
   return focus > _canvasViewScale + kFocusScaleEpsilon;
 }
 
@@ -142,7 +142,7 @@ void MobileLabelEditing::addTextWidget() {
   _editor.document().pushUndoState();
   const QString text =
       _pendingTextContent.trimmed().isEmpty() ? QStringLiteral("12345678") : _pendingTextContent;
-  const double k = canvasBaseScale > 0 ? canvasBaseScale : MobileTextLayoutPolicy::kBasePixelsPerMm;
+  const double k = _canvasBaseScale > 0 ? _canvasBaseScale : MobileTextLayoutPolicy::kBasePixelsPerMm;
   const double fontMm = currentTextFontSize() > 0 ? currentTextFontSize() : 16 / k;
   const MobileLegacyTextLayer &style = _currentTextStyle;
   MobileTextStyle laidOutStyle;

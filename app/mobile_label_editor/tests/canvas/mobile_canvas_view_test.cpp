@@ -141,10 +141,10 @@ TEST_F(CanvasView, TheFirstLayoutSchedulesOneCheckAfterTheFrame) {
   layOut(20, 10, 5);
   EXPECT_EQ(frames->pendingCount(), 1);
   EXPECT_EQ(frames->framesRequested, 1);
-  EXPECT_TRUE(controller.editing().isInitialEasyEditScheduled);
+  EXPECT_TRUE(controller.editing().isInitialEasyEditScheduled());
   EXPECT_TRUE(atFit());
   frames->pump();
-  EXPECT_FALSE(controller.editing().isInitialEasyEditScheduled);
+  EXPECT_FALSE(controller.editing().isInitialEasyEditScheduled());
   EXPECT_DOUBLE_EQ(controller.editing().canvasViewScale(), 2.4);
   // The same size again schedules nothing.
   layOut(20, 10, 5);
@@ -162,11 +162,11 @@ TEST_F(CanvasView, APanBeforeTheFrameWins) {
 TEST_F(CanvasView, ALabelSizeChangeClearsTheManualMarkAndTriesAgain) {
   layOut(104, 75, 3);
   frames->pump();
-  controller.editing().isCanvasViewManuallyAdjusted = true;
+  controller.editing().markCanvasViewManuallyAdjusted();
   layOut(104, 75, 3);
-  EXPECT_TRUE(controller.editing().isCanvasViewManuallyAdjusted);
+  EXPECT_TRUE(controller.editing().isCanvasViewManuallyAdjusted());
   layOut(20, 10, 3);
-  EXPECT_FALSE(controller.editing().isCanvasViewManuallyAdjusted);
+  EXPECT_FALSE(controller.editing().isCanvasViewManuallyAdjusted());
   EXPECT_EQ(frames->pendingCount(), 1);
 }
 
@@ -184,12 +184,12 @@ TEST_F(CanvasView, ResetEndsTheModesButKeepsTheLock) {
   controller.editing().setIsMultiSelectMode(true);
   controller.editing().setMultiSelectedIndices({1, 2});
   controller.editing().setCanvasViewScale(4);
-  controller.editing().isCanvasViewManuallyAdjusted = true;
+  controller.editing().markCanvasViewManuallyAdjusted();
   controller.editing().resetCanvasView();
   EXPECT_TRUE(atFit());
   EXPECT_FALSE(controller.editing().isMultiSelectMode());
   EXPECT_TRUE(controller.editing().multiSelectedIndices().empty());
-  EXPECT_FALSE(controller.editing().isCanvasViewManuallyAdjusted);
+  EXPECT_FALSE(controller.editing().isCanvasViewManuallyAdjusted());
   EXPECT_TRUE(controller.editing().isCanvasLocked());
   controller.editing().setPanelMode(2);
   controller.editing().resetCanvasView();

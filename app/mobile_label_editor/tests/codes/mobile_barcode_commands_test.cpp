@@ -369,7 +369,8 @@ TEST_F(MobileBarcodeCommands, FittingToAWidthTakesTheNearestWholeModules) {
   EXPECT_EQ(controller.document().undoStack().size(), 2u);
 
   // No unit width: data neither zint nor the older encoders take.
-  controller.codes().barcodeGeometryResolver = [](const MobileBarcodeZintSettings &) { return std::nullopt; };
+  controller.codes().setBarcodeGeometryResolver(
+      [](const MobileBarcodeZintSettings &) { return std::nullopt; });
   MobileShape &ean = select("EAN13", "ABC");
   ASSERT_DOUBLE_EQ(unitOf(ean), 0);
   EXPECT_FALSE(controller.codes().autoFitSelectedBarcodeToWidth(20));

@@ -69,7 +69,7 @@ TEST_F(MobileBarcodeDpi, LinearBarcodesKeepTheirPhysicalModulesAndTheirTopLeftCo
     const auto code = code128(c.dots, c.from);
     const double left = code->x - code->width / 2;
     const double top = code->y - code->height / 2;
-    controller.codes().barcodeGeometryDpi = c.from;
+    controller.codes().setBarcodeGeometryDpi(c.from);
     controller.document().setHasUnsavedChanges(false);
     const std::size_t undo = controller.document().undoStack().size();
     EXPECT_TRUE(controller.codes().synchronizeBarcodesForDpi(c.to)) << c.from << " -> " << c.to;
@@ -78,7 +78,7 @@ TEST_F(MobileBarcodeDpi, LinearBarcodesKeepTheirPhysicalModulesAndTheirTopLeftCo
     EXPECT_NEAR(code->width, kCode128Modules * c.dots2 * 25.4 / c.to, 1e-9) << c.from << " -> " << c.to;
     EXPECT_NEAR(code->x - code->width / 2, left, 1e-9);
     EXPECT_NEAR(code->y - code->height / 2, top, 1e-9);
-    EXPECT_EQ(controller.codes().barcodeGeometryDpi, c.to);
+    EXPECT_EQ(controller.codes().barcodeGeometryDpi(), c.to);
     EXPECT_FALSE(controller.document().hasUnsavedChanges());
     EXPECT_EQ(controller.document().undoStack().size(), undo);
     EXPECT_FALSE(controller.document().isApplyingState());
@@ -87,43 +87,44 @@ TEST_F(MobileBarcodeDpi, LinearBarcodesKeepTheirPhysicalModulesAndTheirTopLeftCo
   controller.document().setShapes({});
   const auto code = code128(3, 300);
   EXPECT_NEAR(code->width, 20.066, 1e-9);
-  controller.codes().barcodeGeometryDpi = 300;
+  controller.codes().setBarcodeGeometryDpi(300);
   controller.codes().synchronizeBarcodesForDpi(203);
   EXPECT_NEAR(code->width, 29.654, 5e-4);
 }
 
 TEST_F(MobileBarcodeDpi, WithoutAUnitWidthTheBoxGrowsByThePhysicalScale) {
-  controller.codes().barcodeGeometryResolver = [](const MobileBarcodeZintSettings &) { return std::nullopt; };
+  controller.codes().setBarcodeGeometryResolver(
+      [](const MobileBarcodeZintSettings &) { return std::nullopt; });
   const auto code = code128(3, 300);
   code->barcodeData.clear();  // the older encoders count nothing either
   code->width = 20;
-  controller.codes().barcodeGeometryDpi = 300;
+  controller.codes().setBarcodeGeometryDpi(300);
   EXPECT_TRUE(controller.codes().synchronizeBarcodesForDpi(203));
   EXPECT_NEAR(code->width, 20 * 300.0 / 203.0, 1e-9);
 }
 
 TEST_F(MobileBarcodeDpi, RefusalsAndLabelsWithoutCodes) {
   const auto text = add(MobileShapeType::text);
-  controller.codes().barcodeGeometryDpi = 300;
+  controller.codes().setBarcodeGeometryDpi(300);
   EXPECT_FALSE(controller.codes().synchronizeBarcodesForDpi(300));
   EXPECT_FALSE(controller.codes().synchronizeBarcodesForDpi(250));
-  EXPECT_EQ(controller.codes().barcodeGeometryDpi, 300);
+  EXPECT_EQ(controller.codes().barcodeGeometryDpi(), 300);
   controller.document().setHasUnsavedChanges(true);
   EXPECT_FALSE(controller.codes().synchronizeBarcodesForDpi(600));  // text only: nothing refitted
-  EXPECT_EQ(controller.codes().barcodeGeometryDpi, 600);            // but the resolution recorded
+  EXPECT_EQ(controller.codes().barcodeGeometryDpi(), 600);          // but the resolution recorded
   EXPECT_TRUE(controller.document().hasUnsavedChanges());
-  controller.codes().barcodeGeometryDpi = 250;  // a stored value outside the list stays until set
+  controller.codes().setBarcodeGeometryDpi(250);  // a stored value outside the list stays until set
   EXPECT_FALSE(controller.codes().synchronizeBarcodesForDpi(300));
-  EXPECT_EQ(controller.codes().barcodeGeometryDpi, 250);
+  EXPECT_EQ(controller.codes().barcodeGeometryDpi(), 250);
 }
 
 TEST_F(MobileBarcodeDpi, AFailingRefitPassesItsErrorOnAndRestoresTheFlags) {
   const auto code = code128(3, 300);
   code->barcodeType = QStringLiteral("NOT A TYPE");  // the encoder settings builder refuses it
-  controller.codes().barcodeGeometryDpi = 300;
+  controller.codes().setBarcodeGeometryDpi(300);
   controller.document().setHasUnsavedChanges(true);
   EXPECT_THROW(controller.codes().synchronizeBarcodesForDpi(600), MobileBarcodeArgumentError);
-  EXPECT_EQ(controller.codes().barcodeGeometryDpi, 300);
+  EXPECT_EQ(controller.codes().barcodeGeometryDpi(), 300);
   EXPECT_FALSE(controller.document().isApplyingState());
   EXPECT_TRUE(controller.document().hasUnsavedChanges());
 }
@@ -139,7 +140,7 @@ TEST_F(MobileBarcodeDpi, TwoDimensionalCodesAcrossResolutions) {
   pdf->pdf417RowHeightRatio = 3;
   const double pdfLeft = pdf->x - pdf->width / 2;
   const double pdfTop = pdf->y - pdf->height / 2;
-  controller.codes().barcodeGeometryDpi = 300;
+  controller.codes().setBarcodeGeometryDpi(300);
   ASSERT_TRUE(controller.codes().synchronizeBarcodesForDpi(203));
   EXPECT_EQ(qr->qrSize, 67);
   EXPECT_NEAR(qr->width, 21 * 67 * 25.4 / 203, 1e-9);
@@ -159,7 +160,7 @@ TEST_F(MobileBarcodeDpi, TwoDimensionalCodesAcrossResolutions) {
   controller.codes()._resizeMatrixBarcodeForDpi(*pdf, 300, 3, 203, 2);
   EXPECT_NEAR(pdf->height, 7.507, 5e-4);
   // No geometry: the box scales physically at its corner.
-  controller.codes().matrixGeometryResolver = [](const ZintRequest &) { return std::nullopt; };
+  controller.codes().setMatrixGeometryResolver([](const ZintRequest &) { return std::nullopt; });
   const auto dm = add(MobileShapeType::dataMatrix, 20, 20, 10, 10);
   controller.codes()._resizeMatrixBarcodeForDpi(*dm, 300, 3, 203, 3);
   EXPECT_NEAR(dm->width, 10 * 300.0 / 203.0, 1e-9);
@@ -299,7 +300,7 @@ TEST_F(MobileBarcodeDpi, MatrixDragsSnapToWholeModulesOrResizeLikeAnyElement) {
   EXPECT_NEAR(dm->height, 7 * unit, 1e-9);
   EXPECT_EQ(dm->x, 40);
 
-  controller.codes().matrixGeometryResolver = [](const ZintRequest &) { return std::nullopt; };
+  controller.codes().setMatrixGeometryResolver([](const ZintRequest &) { return std::nullopt; });
   controller.codes().updateSelectedMatrixCodeSizeFromDrag(12, 8);
   EXPECT_EQ(dm->dataMatrixXDimension, 7);
   EXPECT_NEAR(dm->width, 12, 1e-9);
@@ -320,7 +321,7 @@ TEST_F(MobileBarcodeDpi, SizedCodesReadBackAtTheirModuleSizeInDots) {
   const auto dm = add(MobileShapeType::dataMatrix, 40, 30, 5, 5);
   dm->dataMatrixData = QStringLiteral("LOT 2026-12-19");
   dm->dataMatrixXDimension = 4;
-  controller.codes().barcodeGeometryDpi = 300;
+  controller.codes().setBarcodeGeometryDpi(300);
   controller.codes().synchronizeBarcodesForDpi(600);
   EXPECT_EQ(dm->dataMatrixXDimension, 8);
   const auto request = controller.codes()._matrixBarcodeRequestForShape(*dm);

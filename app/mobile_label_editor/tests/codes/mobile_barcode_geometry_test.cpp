@@ -41,10 +41,10 @@ class MobileBarcodeGeometryOfShapes : public testing::Test {
   }
   // A resolver that counts its calls and answers what the test sets.
   void countCalls() {
-    controller.codes().barcodeGeometryResolver = [this](const MobileBarcodeZintSettings &) {
+    controller.codes().setBarcodeGeometryResolver([this](const MobileBarcodeZintSettings &) {
       ++calls;
       return answer;
-    };
+    });
   }
 
   Controller controller;
@@ -138,9 +138,9 @@ TEST_F(MobileBarcodeGeometryOfShapes, UndoCopiesStartUncachedAndDeletedShapesLea
   EXPECT_TRUE(old.expired());
   add("CODE128", "other");
   controller.codes()._barcodeGeometryForShape(*controller.document().shapes().back());
-  EXPECT_EQ(controller.codes()._barcodeGeometryCache.size(), 2u);
-  EXPECT_TRUE(std::none_of(controller.codes()._barcodeGeometryCache.begin(),
-                           controller.codes()._barcodeGeometryCache.end(),
+  EXPECT_EQ(controller.codes().barcodeGeometryCache().size(), 2u);
+  EXPECT_TRUE(std::none_of(controller.codes().barcodeGeometryCache().begin(),
+                           controller.codes().barcodeGeometryCache().end(),
                            [](const auto &entry) { return entry.second.owner.expired(); }));
 }
 
@@ -214,7 +214,8 @@ TEST_F(MobileBarcodeGeometryOfShapes, StartAndStopCharactersAreShownOnlyWhenAske
   EXPECT_EQ(controller.codes()._barcodeHrtTextForShape(*code39), QStringLiteral("*ABC*"));
 
   // Without a geometry the data stands in; Codabar drops one A-D at each end.
-  controller.codes().barcodeGeometryResolver = [](const MobileBarcodeZintSettings &) { return std::nullopt; };
+  controller.codes().setBarcodeGeometryResolver(
+      [](const MobileBarcodeZintSettings &) { return std::nullopt; });
   const auto codabar = add("CODABAR", "a123D");
   EXPECT_EQ(controller.codes()._barcodeHrtTextForShape(*codabar), QStringLiteral("123"));
   EXPECT_EQ(controller.codes()._barcodeHrtTextForShape(*codabar, QStringLiteral("AB12CD")),
@@ -224,7 +225,8 @@ TEST_F(MobileBarcodeGeometryOfShapes, StartAndStopCharactersAreShownOnlyWhenAske
 }
 
 TEST_F(MobileBarcodeGeometryOfShapes, WithoutGeometryTheOlderEncodersGiveTheUnitWidth) {
-  controller.codes().barcodeGeometryResolver = [](const MobileBarcodeZintSettings &) { return std::nullopt; };
+  controller.codes().setBarcodeGeometryResolver(
+      [](const MobileBarcodeZintSettings &) { return std::nullopt; });
   const struct {
     const char *type;
     const char *data;

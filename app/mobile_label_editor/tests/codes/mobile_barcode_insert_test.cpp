@@ -208,7 +208,7 @@ TEST_F(MobileBarcodeResizing, ADragKeepsTheLimitItRanInto) {
     SCOPED_TRACE(c.name);
     code.showHumanReadableText = c.showText;
     code.barcodeFontSize = c.fontSizeMm > 0 ? c.fontSizeMm : defaultFont;
-    controller.codes()._barcodeResizeBlockedReason = QStringLiteral("stale");
+    controller.codes().setBarcodeResizeBlockedReason(QStringLiteral("stale"));
     const double requested = c.requestedUnits < 0 ? (unit + hrt) / 2 : c.requestedUnits * unit;
     const double shown = controller.codes().snapBarcodeWidthForResize(code, requested);
     EXPECT_EQ(controller.codes().consumeBarcodeResizeBlockedReason(), c.reason);

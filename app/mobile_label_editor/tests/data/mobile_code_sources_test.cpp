@@ -254,7 +254,7 @@ TEST_F(MobileCodeSources, UndoAndRedoKeepOneObjectPerName) {
     EXPECT_EQ(controller.codes().rfidDataLinkers()[0], registered);
     const QString city = undo ? QStringLiteral("Brno") : QStringLiteral("Praha");
     EXPECT_EQ(controller.codes().rfidRawData(), city);
-    EXPECT_EQ(controller.codes().rfidDataList[0].data, city);
+    EXPECT_EQ(controller.codes().rfidSettings().dataList[0].data, city);
     EXPECT_GT(controller.codes().rfidRevision(), revision);
     EXPECT_FALSE(controller.document().hasUnsavedChanges()) << "re-deriving is no edit";
   }

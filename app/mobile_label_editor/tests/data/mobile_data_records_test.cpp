@@ -130,10 +130,10 @@ TEST_F(MobileDataRecords, TheJumpJudgesOnlyTheRecordsItPasses) {
   controller.document().setPrintAmount(1000000);
   controller.document().setShapes({code(MobileShapeType::barcode, "EAN13", {serial("9999999999997")})});
   ASSERT_EQ(controller.codes().dynamicRecordCount(), 1000000);
-  controller.codes().riskyRecordEvaluations = 0;
+  const qint64 judgedBefore = controller.codes().riskyRecordEvaluations();
   EXPECT_TRUE(controller.codes().jumpToNextRiskyRecord());
   EXPECT_EQ(controller.codes().previewRecordIndex(), 3);
-  EXPECT_EQ(controller.codes().riskyRecordEvaluations, 3);
+  EXPECT_EQ(controller.codes().riskyRecordEvaluations() - judgedBefore, 3);
 }
 
 TEST_F(MobileDataRecords, TheFullListMatchesAPlainScan) {

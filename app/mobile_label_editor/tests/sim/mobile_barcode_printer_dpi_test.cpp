@@ -39,7 +39,7 @@ TEST_F(MobileBarcodePrinterDpi, CodesOfA300DpiLabelAreRefittedForThe203DpiPrinte
   const double codeLeft = code->x - code->width / 2;
   const double qrLeft = qr->x - qr->width / 2;
   const double qrTop = qr->y - qr->height / 2;
-  controller.codes().barcodeGeometryDpi = 300;
+  controller.codes().setBarcodeGeometryDpi(300);
 
   printer_sim::Persona persona = printer_sim::Persona::current(false);
   persona.series["tphDpi"] = 0;

@@ -251,12 +251,12 @@ TEST_F(MobileSnapshotEdgeCases, TheResolutionIndexSetsTheBarcodeDpi) {
       snapshot["sourceTphDpi"] = c.index;
     }
     fresh.document().applyContentSnapshot(snapshot);
-    EXPECT_EQ(fresh.codes().barcodeGeometryDpi, c.dpi);
+    EXPECT_EQ(fresh.codes().barcodeGeometryDpi(), c.dpi);
   }
-  controller.codes().barcodeGeometryDpi = 203;
+  controller.codes().setBarcodeGeometryDpi(203);
   globals::printerSeries["tphDpi"] = 2;
   EXPECT_EQ(controller.document().createContentSnapshot()["sourceTphDpi"], 0);
-  controller.codes().barcodeGeometryDpi = 250;
+  controller.codes().setBarcodeGeometryDpi(250);
   EXPECT_EQ(controller.document().createContentSnapshot()["sourceTphDpi"], 2);
 }
 

@@ -116,11 +116,10 @@ TEST_F(MobileUndo, AStateStillHeldByTheTextSheetIsNotEditedThroughTheLiveDocumen
   controller.document().setShapes({textShape(QStringLiteral("one"))});
   edit([&] { controller.document().shapes()[0]->x = 30; });
   // The sheet saves both stacks before its first change; cancelling puts them back.
-  controller.editing().textSheetSavedUndoStack = controller.document().undoStack();
+  const MobileEditorStateList saved = controller.document().undoStack();
   controller.document().undo();
   controller.document().shapes()[0]->x = 99;  // an edit of the sheet, in place
-  controller.document().restoreUndoHistory(
-      {*controller.editing().textSheetSavedUndoStack, controller.document().redoStack()});
+  controller.document().restoreUndoHistory({saved, controller.document().redoStack()});
   controller.document().undo();
   EXPECT_EQ(controller.document().shapes()[0]->x, 10.0);
 }
@@ -131,7 +130,7 @@ TEST_F(MobileUndo, OneOpeningOfTheTextSheetIsOneStep) {
   const QString typed[] = {QStringLiteral("a"), QStringLiteral("ab"), QStringLiteral("abc")};
   for (const QString &text : typed) {
     controller.document().pushUndoState();
-    controller.editing().textSheetTransactionStarted = true;  // the sheet marks its first edit
+    controller.editing().markTextSheetTransactionStarted();  // the sheet marks its first edit
     controller.document().setTextContent(text);
   }
   EXPECT_EQ(controller.document().undoStack().size(), 1u);
@@ -191,7 +190,11 @@ TEST_F(MobileUndo, WhatUndoRestoresAndWhatItLeaves) {
   controller.document().setShapes({textShape(QStringLiteral("a")), textShape(QStringLiteral("b"))});
   controller.editing().setSelectedShapeIndex(1);
   controller.document().setExcelStartRecord(1);
-  controller.codes().rfidMemoryBank = QStringLiteral("EPC");
+  {
+    MobileRfidSettings rfid = controller.codes().rfidSettings();
+    rfid.memoryBank = QStringLiteral("EPC");
+    controller.codes().restoreRfidSettings(std::move(rfid));
+  }
   edit([&] {});
   controller.editing().setSelectedShapeIndex(0);
   controller.editing().setMultiSelectedIndices({0, 1});
@@ -199,7 +202,11 @@ TEST_F(MobileUndo, WhatUndoRestoresAndWhatItLeaves) {
   controller.editing().setActiveToolIndex(3);
   controller.editing().setPanelMode(2);
   controller.document().setExcelStartRecord(7);
-  controller.codes().rfidMemoryBank = QStringLiteral("USER");
+  {
+    MobileRfidSettings rfid = controller.codes().rfidSettings();
+    rfid.memoryBank = QStringLiteral("USER");
+    controller.codes().restoreRfidSettings(std::move(rfid));
+  }
 
   controller.document().undo();
   EXPECT_EQ(controller.editing().selectedShapeIndex(), 1);
@@ -208,7 +215,7 @@ TEST_F(MobileUndo, WhatUndoRestoresAndWhatItLeaves) {
   EXPECT_EQ(controller.editing().activeToolIndex(), 3);
   EXPECT_EQ(controller.editing().panelMode(), 2);
   EXPECT_EQ(controller.document().excelStartRecord(), 7);
-  EXPECT_EQ(controller.codes().rfidMemoryBank, QStringLiteral("USER"));
+  EXPECT_EQ(controller.codes().rfidSettings().memoryBank, QStringLiteral("USER"));
 }
 
 TEST_F(MobileUndo, ATextLayerIndexPastTheStatesShapesIsClampedToTheirCount) {

@@ -93,7 +93,7 @@ TEST_F(ZnteDesktopProducer, DesktopSaveOpensWithTheSameGeometry) {
     EXPECT_NEAR(shape.width, e.w, 1e-6) << e.uuid;
     EXPECT_NEAR(shape.height, e.h, 1e-6) << e.uuid;
   }
-  EXPECT_TRUE(controller.document().unsupportedDocumentWidgets.empty());
+  EXPECT_TRUE(controller.document().unsupportedDocumentWidgets().empty());
   EXPECT_FALSE(controller.document().hasUnsavedChanges());
 }
 

@@ -329,7 +329,7 @@ TEST_F(SelectionOnCanvas, ABarcodeSideHandleSnapsToWholeModulesAndTellsWhereItSt
   advance(shell::LowerDialogTipsHelper::AppearDelayMs + 10);
   EXPECT_TRUE(noticeTexts().contains(i18n::tr("mobileBarcodeWidthLimitedByText")))
       << noticeTexts().join('|').toStdString();
-  EXPECT_FALSE(controller->codes()._barcodeResizeBlockedReason);
+  EXPECT_FALSE(controller->codes().barcodeResizeBlockedReason());
   frame();
   saveScreen("barcode_drag_limited_by_text");
 }
@@ -409,7 +409,7 @@ TEST_F(SelectionOnCanvas, ScreensOfFramesRulersGridAndBadge) {
   saveScreen("mobile_precision_grid_painter_zoom_3");
   controller->editing().setCanvasViewScale(1);
   controller->editing().setGridVisible(false);
-  controller->codes().rfidShape->textContent = QStringLiteral(" E2801160 ");
+  controller->codes().rfidShape()->textContent = QStringLiteral(" E2801160 ");
   controller->codes().bumpRfidRevision();
   flush();
   frame();
