@@ -80,18 +80,18 @@ class MobileLabelCodesAndData : public QObject, public MobileLabelCodesAndDataFi
   // Changes the selected barcode's selected serial segment in place (one undo step);
   // false when that segment is no serial.
   bool mutateSelectedBarcodeSerialLinker(const std::function<void(MobileSerialLinker &)> &mutate);
-  int _selectedLinkerIndexFor(const MobileShape &shape) const;
+  int selectedLinkerIndexFor(const MobileShape &shape) const;
   void _seedFirstSegmentFromContent(MobileShape &shape);
-  QString _seedForSelectedLinker(const MobileShape &shape, const QString &fallback) const;
+  QString seedForSelectedLinker(const MobileShape &shape, const QString &fallback) const;
   // Defined in codes_and_data/mobile_label_codes_and_data_code_linkers.cpp.
   // Re-derivation of a code from its segments: the serial flags, then its stored data
   // (kept while a spreadsheet is unloaded and the text empty).
-  void _syncCodeSerialFieldsFromLinkers(MobileShape &shape);
+  void syncCodeSerialFieldsFromLinkers(MobileShape &shape);
   void _resyncCodeMirror(MobileShape &shape, bool recordBarcodeUndo = true);
   void _sync2dData(MobileShape &shape, const QString &text);
   // Defined in codes_and_data/mobile_label_codes_and_data_code_linkers.cpp.
   // A code's new data stored as its setter stores it, without an undo state.
-  void _storeCodeDataWithoutUndo(MobileShape &shape, const QString &text);
+  void storeCodeDataWithoutUndo(MobileShape &shape, const QString &text);
   // Defined in codes_and_data/mobile_label_codes_and_data_codes_2d.cpp,
   // codes_and_data/mobile_label_codes_and_data_barcode_commands.cpp,
   // and codes_and_data/mobile_label_codes_and_data_barcode_geometry.cpp.
@@ -102,10 +102,10 @@ class MobileLabelCodesAndData : public QObject, public MobileLabelCodesAndDataFi
   void updateSelectedDataMatrixData(const QString &data);
   void updateSelectedPdf417Data(const QString &data);
   void updateSelectedHanxinCodeData(const QString &data);
-  void _snapBarcodeWidthForShape(MobileShape &shape, std::optional<int> overrideDpi = {});
-  bool _ensureBarcodeMinimumWidth(MobileShape &shape, const QString &data,
-                                  std::optional<int> overrideDpi = {});
-  void _resizeQrToModules(MobileShape &shape, std::optional<int> overrideDpi = {});
+  void snapBarcodeWidthForShape(MobileShape &shape, std::optional<int> overrideDpi = {});
+  bool ensureBarcodeMinimumWidth(MobileShape &shape, const QString &data,
+                                 std::optional<int> overrideDpi = {});
+  void resizeQrToModules(MobileShape &shape, std::optional<int> overrideDpi = {});
   // Defined in codes_and_data/mobile_label_codes_and_data_code_linkers.cpp.
   // The same for the RFID content.
   void updateRfidDataLinker(const MobileDataLinkerPtr &source);
@@ -166,7 +166,7 @@ class MobileLabelCodesAndData : public QObject, public MobileLabelCodesAndDataFi
   void updateSharedLinkerDefinition(const MobileSharedVariableLinkerPtr &variable,
                                     const MobileDataLinkerPtr &internalLinker, const QString &name);
   void removeSharedLinker(const MobileSharedVariableLinkerPtr &variable);
-  QStringList _linkedSpreadsheetPaths() const;
+  QStringList linkedSpreadsheetPaths() const;
   // Defined in codes_and_data/mobile_label_codes_and_data_excel.cpp.
   // Spreadsheet tables (..._excel.cpp): loads the linked files not cached yet, one
   // after another, and refreshes the label when any table is there; re-derives every
@@ -192,27 +192,27 @@ class MobileLabelCodesAndData : public QObject, public MobileLabelCodesAndDataFi
   // Defined in codes_and_data/mobile_label_codes_and_data_barcode_dpi.cpp.
   // Barcode geometry and the printer's resolution.
   int getPrinterDpiForBarcode() const;
-  int _getBarcodeGeometryDpiIndex() const;
+  int getBarcodeGeometryDpiIndex() const;
   bool synchronizeBarcodesForDpi(int dpi);
-  void _ensureBarcodeWidthsForCurrentPreview(std::optional<int> overrideDpi = {});
+  void ensureBarcodeWidthsForCurrentPreview(std::optional<int> overrideDpi = {});
   // Defined in codes_and_data/mobile_label_codes_and_data_barcode_geometry.cpp.
   // Linear barcode geometry (implemented in _barcode_geometry.cpp): the encoder's layout
   // of a shape's data, cached per shape object; a data of none means the preview record's.
-  std::optional<MobileBarcodeGeometry> _barcodeGeometryForShape(const MobileShape &shape,
-                                                                std::optional<QString> data = {}) const;
-  double _barcodeUnitWidthMmForShape(const MobileShape &shape, std::optional<QString> data = {},
-                                     std::optional<int> overrideDpi = {}) const;
+  std::optional<MobileBarcodeGeometry> barcodeGeometryForShape(const MobileShape &shape,
+                                                               std::optional<QString> data = {}) const;
+  double barcodeUnitWidthMmForShape(const MobileShape &shape, std::optional<QString> data = {},
+                                    std::optional<int> overrideDpi = {}) const;
   // Defined in codes_and_data/mobile_label_codes_and_data_barcode_geometry.cpp.
   // The shape's cache entry for the data, resolved again when its sources changed; none for
   // a shape outside shared ownership (resolved uncached).
   CachedMobileBarcodeGeometry *_barcodeGeometryEntryFor(const MobileShape &shape, const QString &data) const;
-  QString _barcodeHrtTextForShape(const MobileShape &shape, std::optional<QString> data = {}) const;
-  double _barcodeHrtTextWidthMm(const MobileShape &shape, std::optional<QString> data = {}) const;
+  QString barcodeHrtTextForShape(const MobileShape &shape, std::optional<QString> data = {}) const;
+  double barcodeHrtTextWidthMm(const MobileShape &shape, std::optional<QString> data = {}) const;
   // Defined in codes_and_data/mobile_label_codes_and_data_barcode_geometry.cpp.
   // The two above for a data in hand and a resolved dpi: what a layout pass calls per code.
-  double _barcodeUnitWidthMmAt(const MobileShape &shape, const QString &data, int dpi) const;
-  double _barcodeHrtTextWidthMmOf(const MobileShape &shape, const QString &data) const;
-  bool _ensureBarcodeMinimumHeight(MobileShape &shape);
+  double barcodeUnitWidthMmAt(const MobileShape &shape, const QString &data, int dpi) const;
+  double barcodeHrtTextWidthMmOf(const MobileShape &shape, const QString &data) const;
+  bool ensureBarcodeMinimumHeight(MobileShape &shape);
   double minimumBarcodeWidthMm(const MobileShape &shape, std::optional<QString> data = {}) const;
   double barcodeBarsWidthMm(const MobileShape &shape, std::optional<QString> data = {}) const;
   double barcodeBarsOffsetXMm(const MobileShape &shape, std::optional<QString> data = {}) const;
@@ -226,16 +226,16 @@ class MobileLabelCodesAndData : public QObject, public MobileLabelCodesAndDataFi
   // _barcode_width_snaps.cpp); the dispatcher picks the one of the shape's type.
   // Codes across print-head resolutions (in _barcode_dpi.cpp) and 2D codes in whole
   // modules (in _codes_2d_geometry.cpp).
-  int _getTphDpiIndex() const;
+  int getTphDpiIndex() const;
   void _setBarcodeXDimension(MobileShape &shape, int dots);
-  static int _qrModuleCount(const QString &data, std::optional<int> version, int level, int encodingMode,
-                            int maskMode);
-  int _qrModuleCountForShape(const MobileShape &shape) const;
-  static std::optional<ZintRequest> _matrixBarcodeRequestForShape(const MobileShape &shape);
-  std::optional<Mobile2DBarcodeGeometry> _matrixBarcodeGeometryForShape(const MobileShape &shape) const;
-  void _resizeMatrixBarcodeForDpi(MobileShape &shape, int oldDpi, int oldModuleSize, int newDpi,
-                                  int newModuleSize);
-  void _scale2DShapeAtTopLeft(MobileShape &shape, double factor);
+  static int qrModuleCount(const QString &data, std::optional<int> version, int level, int encodingMode,
+                           int maskMode);
+  int qrModuleCountForShape(const MobileShape &shape) const;
+  static std::optional<ZintRequest> matrixBarcodeRequestForShape(const MobileShape &shape);
+  std::optional<Mobile2DBarcodeGeometry> matrixBarcodeGeometryForShape(const MobileShape &shape) const;
+  void resizeMatrixBarcodeForDpi(MobileShape &shape, int oldDpi, int oldModuleSize, int newDpi,
+                                 int newModuleSize);
+  void scale2DShapeAtTopLeft(MobileShape &shape, double factor);
   void updateSelectedQrCodeSizeFromDrag(double width, double height);
   void updateSelectedMatrixCodeSizeFromDrag(double width, double height);
   void _setMatrixCodeXDimension(MobileShape &shape, int moduleSize);
@@ -279,29 +279,29 @@ class MobileLabelCodesAndData : public QObject, public MobileLabelCodesAndDataFi
   // Defined in codes_and_data/mobile_label_codes_and_data_rfid.cpp.
   // One of the five lock-action lists set to the choice 0..2; marks even when unchanged.
   void setRfidAccessControl(MobileRfidOptionChoice MobileRfidSettings::*list, int index);
-  void _resyncRfidMirror(bool markDirty = false);
+  void resyncRfidMirror(bool markDirty = false);
   void _markRfidChanged();
   void clearRfid();
   int bumpRfidRevision();
   // Defined in codes_and_data/mobile_label_codes_and_data_data_links.cpp.
   // Shared-variable sources of the shapes and then the RFID holder replaced by the
   // registered variable of their name; a named one not registered is registered.
-  void _recanonicalizeSharedLinkers();
+  void recanonicalizeSharedLinkers();
   // Defined in codes_and_data/mobile_label_codes_and_data_barcode_size.cpp
   // and codes_and_data/mobile_label_codes_and_data_barcode_geometry.cpp.
   // Linear barcodes: the least height, the left edge kept on a resize, the module snap.
-  double _minimumBarcodeHeightMm(const MobileShape &shape) const;
-  static bool _anchorsLeftEdgeOnResize(const MobileShape &shape);
-  void _restoreLeftEdgeAfterResize(MobileShape &shape, bool anchored, double leftBefore);
+  double minimumBarcodeHeightMm(const MobileShape &shape) const;
+  static bool anchorsLeftEdgeOnResize(const MobileShape &shape);
+  void restoreLeftEdgeAfterResize(MobileShape &shape, bool anchored, double leftBefore);
   QString previewDataForShape(const MobileShape &shape) const;
-  void _applyBarcodeSnapFromWidth(MobileShape &shape, double wantedWidth, std::optional<QString> data = {},
-                                  std::optional<int> overrideDpi = {});
+  void applyBarcodeSnapFromWidth(MobileShape &shape, double wantedWidth, std::optional<QString> data = {},
+                                 std::optional<int> overrideDpi = {});
   // Defined in
   // codes_and_data/mobile_label_codes_and_data_barcode_zint_settings.cpp. Linear
   // barcodes as the encoder sees them: the zint request for this data, and the module count of the older
   // encoders (0 when they have none).
-  MobileBarcodeZintSettings _barcodeZintSpecForShape(const MobileShape &shape, const QString &data) const;
-  int _barcodeBitLengthForShape(const MobileShape &shape, const QString &data) const;
+  MobileBarcodeZintSettings barcodeZintSpecForShape(const MobileShape &shape, const QString &data) const;
+  int barcodeBitLengthForShape(const MobileShape &shape, const QString &data) const;
   static int _computeCode128BitLength(const QString &data);
   static int _computeCode39BitLength(const QString &data);
   static int _computeCode93BitLength(const QString &data);
@@ -380,11 +380,11 @@ class MobileLabelCodesAndData : public QObject, public MobileLabelCodesAndDataFi
       MobileBarcodeOverflowBehavior overflowBehavior = MobileBarcodeOverflowBehavior::reject,
       bool showHumanReadableText = true);
   static QString getDefaultDataForBarcodeType(const QString &type);
-  MobileBarcodeInsertDraft _createDefaultBarcodeInsertDraft(const QString &data, const QString &type,
-                                                            bool showHumanReadableText);
-  bool _barcodeInsertDraftFitsLabel(const MobileBarcodeInsertDraft &draft) const;
-  bool _hasValidBarcodeInsertLabelSize() const;
-  double _insertionBarcodeHeightMm(const MobileShape &shape) const;
+  MobileBarcodeInsertDraft createDefaultBarcodeInsertDraft(const QString &data, const QString &type,
+                                                           bool showHumanReadableText);
+  bool barcodeInsertDraftFitsLabel(const MobileBarcodeInsertDraft &draft) const;
+  bool hasValidBarcodeInsertLabelSize() const;
+  double insertionBarcodeHeightMm(const MobileShape &shape) const;
   // Defined in codes_and_data/mobile_label_codes_and_data_barcode_insert.cpp.
   // A handle drag: the width shown for a requested one (the multiplier stored at once,
   // the limit hit kept for the gesture's end), then applied with the height.
@@ -460,9 +460,6 @@ class MobileLabelCodesAndData : public QObject, public MobileLabelCodesAndDataFi
   mutable MobileBarcodeGeometryCache _barcodeGeometryCache;
   int _barcodeGeometryDpi = 300;
   std::optional<QString> _barcodeResizeBlockedReason;
-  // The stored values are the controller's and its parts' to reach.
-  friend class MobileLabelContentEditorController;
-  friend class MobileLabelDocument;
-  friend class MobileLabelEditing;
+  // The part's own: the editor and the other parts reach it through its operations only.
   MobileLabelContentEditorController &_editor;
 };

@@ -44,13 +44,13 @@ int olderEncoderModuleCount(OlderEncoderFactory factory, const char *member, con
 }
 }  // namespace
 
-MobileBarcodeZintSettings MobileLabelCodesAndData::_barcodeZintSpecForShape(const MobileShape &shape,
-                                                                            const QString &data) const {
+MobileBarcodeZintSettings MobileLabelCodesAndData::barcodeZintSpecForShape(const MobileShape &shape,
+                                                                           const QString &data) const {
   return mobile_barcode_zint_settings::buildMobileBarcodeZintSettings(
       MobileBarcodeZintOptions::ofShape(shape), data, shape.barcodeType);
 }
 
-int MobileLabelCodesAndData::_barcodeBitLengthForShape(const MobileShape &shape, const QString &data) const {
+int MobileLabelCodesAndData::barcodeBitLengthForShape(const MobileShape &shape, const QString &data) const {
   const MobileBarcodeKind *kind = mobile_barcode_kinds::named(shape.barcodeType);
   return kind && kind->olderModuleCount ? kind->olderModuleCount(data) : 0;
 }

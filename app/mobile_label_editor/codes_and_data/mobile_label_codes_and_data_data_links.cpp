@@ -43,7 +43,7 @@ MobileSharedVariableLinkerPtr MobileLabelCodesAndData::findSharedLinker(const QS
   return nullptr;
 }
 
-QStringList MobileLabelCodesAndData::_linkedSpreadsheetPaths() const {
+QStringList MobileLabelCodesAndData::linkedSpreadsheetPaths() const {
   QStringList paths;
   const auto collect = [&](const MobileDataLinkerList &linkers) {
     for (const auto &linker : linkers) {
@@ -62,7 +62,7 @@ QStringList MobileLabelCodesAndData::_linkedSpreadsheetPaths() const {
   return paths;
 }
 
-void MobileLabelCodesAndData::_recanonicalizeSharedLinkers() {
+void MobileLabelCodesAndData::recanonicalizeSharedLinkers() {
   const auto canonicalize = [this](MobileDataLinkerList &linkers) {
     for (auto &linker : linkers) {
       const auto variable = std::dynamic_pointer_cast<MobileSharedVariableLinker>(linker);

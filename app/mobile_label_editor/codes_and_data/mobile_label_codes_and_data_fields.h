@@ -41,10 +41,9 @@ class MobileLabelCodesAndDataFields {
   int selectedLinkerIndex() const { return _selectedLinkerIndex; }
   const MobileRfidSettings &rfidSettings() const { return _rfid; }
 
- private:
+ protected:
   // Stored values, the part's alone: the other parts read them through the getters above
   // and change them through the part's setters and operations.
-  friend class MobileLabelCodesAndData;
   MobileSharedLinkerList _sharedLinkers;
   int _previewRecordIndex = 0;
   int _rfidRevision = 0;

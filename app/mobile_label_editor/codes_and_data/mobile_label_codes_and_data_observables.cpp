@@ -16,7 +16,7 @@ void MobileLabelCodesAndData::setPreviewRecordIndex(int value) {
   value = std::clamp(value, 0, std::max(0, dynamicRecordCount() - 1));
   if (assignIfDiffers(_previewRecordIndex, value)) {
     emit previewRecordIndexChanged();
-    _ensureBarcodeWidthsForCurrentPreview();
+    ensureBarcodeWidthsForCurrentPreview();
   }
 }
 

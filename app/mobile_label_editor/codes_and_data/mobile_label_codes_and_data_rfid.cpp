@@ -26,11 +26,11 @@ bool MobileLabelCodesAndData::hasRfidPasswords() const {
 void MobileLabelCodesAndData::ensureRfidActive() {
   if (rfidDataLinkers().empty() && rfidRawData().isEmpty()) {
     rfidDataLinkers().push_back(std::make_shared<MobileConstLinker>(QStringLiteral("123ABC")));
-    _resyncRfidMirror(true);
+    resyncRfidMirror(true);
   }
 }
 
-void MobileLabelCodesAndData::_resyncRfidMirror(bool markDirty) {
+void MobileLabelCodesAndData::resyncRfidMirror(bool markDirty) {
   const QString text = rfidRawData();
   // An empty text while a spreadsheet is still loading is not the content: keep the rows.
   if (!(text.isEmpty() && mobile_data_linker::hasUnloadedSpreadsheet(rfidDataLinkers()))) {
@@ -51,7 +51,7 @@ void MobileLabelCodesAndData::_resyncRfidMirror(bool markDirty) {
 void MobileLabelCodesAndData::_markRfidChanged() {
   if (!_editor.document().isApplyingState()) {
     _editor.document().setHasUnsavedChanges(true);
-    _editor.document()._scheduleRecoverySnapshot();
+    _editor.document().scheduleRecoverySnapshot();
   }
   bumpRfidRevision();
   emit _editor.updated();
@@ -59,20 +59,20 @@ void MobileLabelCodesAndData::_markRfidChanged() {
 
 void MobileLabelCodesAndData::setRfidMemoryBank(const QString &value) {
   if (assignIfDiffers(_rfid.memoryBank, value)) {
-    _resyncRfidMirror(true);
+    resyncRfidMirror(true);
   }
 }
 
 void MobileLabelCodesAndData::setRfidDataFormat(const QString &value) {
   if (assignIfDiffers(_rfid.dataFormat, value)) {
-    _resyncRfidMirror(true);
+    resyncRfidMirror(true);
   }
 }
 
 void MobileLabelCodesAndData::setRfidStartBlock(const QString &value) {
   const QString block = value.isEmpty() ? QStringLiteral("0") : value;
   if (assignIfDiffers(_rfid.startBlock, block)) {
-    _resyncRfidMirror(true);
+    resyncRfidMirror(true);
   }
 }
 

@@ -161,8 +161,8 @@ class MobileLabelDocument : public QObject, public MobileLabelDocumentFields {
   void _applyDesktopRfidValues(const nlohmann::ordered_json &values);
   void applyPaperShapeFromLabelSetting(const nlohmann::ordered_json &labelSetting);
   void _applyZnteLabelSetting(const nlohmann::ordered_json &labelSetting);
-  void _resyncShapeDataFromLinkers(MobileShape &shape);
-  void _notifyIfCrossDpi(std::optional<int> sourceDpiIndex);
+  void resyncShapeDataFromLinkers(MobileShape &shape);
+  void notifyIfCrossDpi(std::optional<int> sourceDpiIndex);
   void _notifyUnsupportedZnteWidgets(const std::vector<nlohmann::ordered_json> &entries);
   // Defined in document/mobile_label_document_znte_save.cpp.
   // Writes the label as a desktop label document merged into the one it came from,
@@ -198,7 +198,7 @@ class MobileLabelDocument : public QObject, public MobileLabelDocumentFields {
   bool applyLatestSpecOverrides(const nlohmann::ordered_json &arguments, bool markChanged, bool recordUndo);
   void clearAllContent();
   static constexpr qint64 kRecoverySnapshotDelayMs = 2000;
-  void _scheduleRecoverySnapshot();
+  void scheduleRecoverySnapshot();
   void cancelPendingRecoverySnapshot();
   void didChangeAppLifecycleState(AppLifecycleState state);
   void markContentSnapshotCommitted(std::shared_ptr<const nlohmann::ordered_json> snapshot);
@@ -212,7 +212,7 @@ class MobileLabelDocument : public QObject, public MobileLabelDocumentFields {
   // changed. beginInPlaceChange takes the document as it is, before the edit; after the
   // edit, recordInPlaceChange runs store and makes an undo state store pushed that taken
   // state (none taken: what store pushed stays). changeInPlaceThenRecord is the two in one.
-  std::shared_ptr<MobileEditorState> beginInPlaceChange() const { return _snapshot0(); }
+  std::shared_ptr<MobileEditorState> beginInPlaceChange() const { return snapshot0(); }
   void recordInPlaceChange(const std::shared_ptr<MobileEditorState> &before,
                            const std::function<void()> &store);
   void changeInPlaceThenRecord(const std::function<void()> &change, const std::function<void()> &store);
@@ -230,9 +230,9 @@ class MobileLabelDocument : public QObject, public MobileLabelDocumentFields {
   // One step for a change whose store records steps of its own: the steps recorded after
   // step go, and step, still in the history, is the newest again.
   void dropUndoStepsAfter(const std::shared_ptr<MobileEditorState> &step);
-  void _recordUndoState();
+  void recordUndoState();
   void updateCanUndoRedo();
-  std::shared_ptr<MobileEditorState> _snapshot0() const;
+  std::shared_ptr<MobileEditorState> snapshot0() const;
   void undo();
   void redo();
   // Every field of the label format, the print settings and the legacy text layer set
@@ -245,7 +245,7 @@ class MobileLabelDocument : public QObject, public MobileLabelDocumentFields {
   // An independent copy for pasting and duplicating: no persistent id, ungrouped,
   // unbound, unlocked; shared variables stay the same instances, other sources and
   // lists are copies, picture buffers are shared, the crop cache starts empty.
-  static MobileShapePtr _cloneShape(const MobileShape &shape);
+  static MobileShapePtr cloneShape(const MobileShape &shape);
   // Defined in document/mobile_label_document_capture.cpp.
   // The pixel ratio that makes a canvas of the given width targetWidth pixels wide, within
   // these limits.
@@ -504,9 +504,6 @@ class MobileLabelDocument : public QObject, public MobileLabelDocumentFields {
   MobileEditorStateList _redoStack;
   QStringList _labelCaptureKeys;
   bool _isHandlingExitRequest = false;
-  // The stored values are the controller's and its parts' to reach.
-  friend class MobileLabelContentEditorController;
-  friend class MobileLabelEditing;
-  friend class MobileLabelCodesAndData;
+  // The part's own: the editor and the other parts reach it through its operations only.
   MobileLabelContentEditorController &_editor;
 };

@@ -96,12 +96,12 @@ QCoro::Task<> flushRecoveryInBackground(InMemoryLabelDraftStore *store) {
 }  // namespace
 
 void MobileLabelDocument::onInit() {
-  _editor.editing()._loadPrecisionPreferences();
+  _editor.editing().loadPrecisionPreferences();
   if (_editor.focusWatcher) {
     QPointer<Controller> self(&_editor);
     _editor.focusWatcher->onChange = [self] {
       if (self) {
-        self->editing()._handleGlobalFocusChange();
+        self->editing().handleGlobalFocusChange();
       }
     };
   }
@@ -182,7 +182,7 @@ void MobileLabelDocument::_onWatchedObservableChanged() {
     return;
   }
   setHasUnsavedChanges(true);
-  _scheduleRecoverySnapshot();
+  scheduleRecoverySnapshot();
 }
 
 bool MobileLabelDocument::applyLatestSpecOverrides(const Json &arguments, bool markChanged, bool recordUndo) {
@@ -256,7 +256,7 @@ void MobileLabelDocument::clearAllContent() {
   updateCanUndoRedo();
 }
 
-void MobileLabelDocument::_scheduleRecoverySnapshot() {
+void MobileLabelDocument::scheduleRecoverySnapshot() {
   cancelPendingRecoverySnapshot();
   if (!InMemoryLabelDraftStore::instance().currentDraft()) {
     return;

@@ -279,8 +279,8 @@ Json MobileLabelDocument::printSettingsToJson() const {
 Json MobileLabelDocument::createContentSnapshot() const {
   Json map = Json::object();
   map["snapshotSchemaVersion"] = kContentSnapshotVersion;
-  map["sourceTphDpi"] = _editor.codes()._getBarcodeGeometryDpiIndex();
-  Json excel = MobileExcelCache::exportJsonForPaths(_editor.codes()._linkedSpreadsheetPaths());
+  map["sourceTphDpi"] = _editor.codes().getBarcodeGeometryDpiIndex();
+  Json excel = MobileExcelCache::exportJsonForPaths(_editor.codes().linkedSpreadsheetPaths());
   if (!excel.empty()) {
     map["excelDataCache"] = std::move(excel);
   }

@@ -195,7 +195,7 @@ void MobileLabelDocument::applyContentSnapshot(const Json &snapshot, bool printS
       }
       migrateSnapshotShapesToCurrentSchema(shapes, version);
       setShapes(shapes);
-      _editor.codes()._ensureBarcodeWidthsForCurrentPreview(_editor.codes().barcodeGeometryDpi());
+      _editor.codes().ensureBarcodeWidthsForCurrentPreview(_editor.codes().barcodeGeometryDpi());
     }
 
     // RFID content.
@@ -265,7 +265,7 @@ void MobileLabelDocument::applyContentSnapshot(const Json &snapshot, bool printS
     readRfidOptionChoice(snapshot, "rfidKillPwdBtn", rfid.killPwdBtn);
 
     _editor.codes().restoreRfidSettings(std::move(rfid));
-    _editor.codes()._resyncRfidMirror(/*markDirty=*/false);
+    _editor.codes().resyncRfidMirror(/*markDirty=*/false);
     if (version < 3) {
       _migrateTextShapeSizes();
     }

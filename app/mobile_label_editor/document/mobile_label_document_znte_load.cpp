@@ -184,7 +184,7 @@ bool MobileLabelDocument::loadZnteFile(const QString &path) {
         _editor.codes().setBarcodeGeometryDpi(kDpiByIndex[std::clamp(*dpiIndex, 0, 2)]);
       }
       _editor.codes().synchronizeBarcodesForDpi(_editor.codes().getPrinterDpiForBarcode());
-      _notifyIfCrossDpi(dpiIndex);
+      notifyIfCrossDpi(dpiIndex);
     } else {
       int dpiIndex = 1;
       if (labelSetting.is_object()) {
@@ -246,7 +246,7 @@ bool MobileLabelDocument::loadZnteFile(const QString &path) {
             MobileDataLinkerList linkers = _desktopDataLinkersFromValues(values);
             if (!linkers.empty()) {
               shape->dataLinkers = std::move(linkers);
-              _resyncShapeDataFromLinkers(*shape);
+              resyncShapeDataFromLinkers(*shape);
             }
             if (shape->type == MobileShapeType::image &&
                 (!shape->imageBytes || shape->imageBytes->isEmpty()) &&
@@ -265,8 +265,8 @@ bool MobileLabelDocument::loadZnteFile(const QString &path) {
       setHasUnsavedChanges(false);
       _editor.codes().setBarcodeGeometryDpi(kDpiByIndex[std::clamp(dpiIndex, 0, 2)]);
       _editor.codes().synchronizeBarcodesForDpi(_editor.codes().getPrinterDpiForBarcode());
-      _editor.codes()._ensureBarcodeWidthsForCurrentPreview();
-      _notifyIfCrossDpi(dpiIndex);
+      _editor.codes().ensureBarcodeWidthsForCurrentPreview();
+      notifyIfCrossDpi(dpiIndex);
       _editor.codes().warmExcelCaches();
     }
     _unsupportedDocumentWidgets = std::move(unsupported);
@@ -429,10 +429,10 @@ void MobileLabelDocument::_applyDesktopRfidValues(const Json &values) {
   _copyBoolList(rfid.accessPwdBtn, valueAt(values, "accessPwdBtn"));
   _copyBoolList(rfid.killPwdBtn, valueAt(values, "killPwdBtn"));
   _editor.codes().restoreRfidSettings(std::move(rfid));
-  _editor.codes()._resyncRfidMirror();
+  _editor.codes().resyncRfidMirror();
 }
 
-void MobileLabelDocument::_resyncShapeDataFromLinkers(MobileShape &shape) {
+void MobileLabelDocument::resyncShapeDataFromLinkers(MobileShape &shape) {
   if (shape.dataLinkers.empty()) {
     return;
   }
@@ -446,17 +446,17 @@ void MobileLabelDocument::_resyncShapeDataFromLinkers(MobileShape &shape) {
       shape.textContent = data;
       break;
     case MobileShapeType::barcode:
-      _editor.codes()._syncCodeSerialFieldsFromLinkers(shape);
+      _editor.codes().syncCodeSerialFieldsFromLinkers(shape);
       shape.barcodeData = data;
       break;
     case MobileShapeType::qrCode:
     case MobileShapeType::pdf417:
     case MobileShapeType::hanxinCode:
-      _editor.codes()._syncCodeSerialFieldsFromLinkers(shape);
+      _editor.codes().syncCodeSerialFieldsFromLinkers(shape);
       shape.qrData = data;
       break;
     case MobileShapeType::dataMatrix:
-      _editor.codes()._syncCodeSerialFieldsFromLinkers(shape);
+      _editor.codes().syncCodeSerialFieldsFromLinkers(shape);
       shape.dataMatrixData = data;
       break;
     default:
@@ -464,8 +464,8 @@ void MobileLabelDocument::_resyncShapeDataFromLinkers(MobileShape &shape) {
   }
 }
 
-void MobileLabelDocument::_notifyIfCrossDpi(std::optional<int> sourceDpiIndex) {
-  const int currentIndex = _editor.codes()._getTphDpiIndex();
+void MobileLabelDocument::notifyIfCrossDpi(std::optional<int> sourceDpiIndex) {
+  const int currentIndex = _editor.codes().getTphDpiIndex();
   if (!sourceDpiIndex || *sourceDpiIndex < 0 || *sourceDpiIndex > 2 || currentIndex < 0 || currentIndex > 2 ||
       currentIndex == *sourceDpiIndex) {
     return;

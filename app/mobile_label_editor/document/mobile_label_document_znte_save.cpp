@@ -211,7 +211,7 @@ Json MobileLabelDocument::_znteDataLinking() const {
       shared.push_back(MobilePrintPreviewAdapter::sharedLinkerToDesktopJson(*linker));
     }
   }
-  Json cache = MobileExcelCache::exportJsonForPaths(_editor.codes()._linkedSpreadsheetPaths());
+  Json cache = MobileExcelCache::exportJsonForPaths(_editor.codes().linkedSpreadsheetPaths());
   const bool cacheEmpty = cache.is_null() || (cache.is_structured() && cache.empty());
   if (shared.empty() && cacheEmpty) {
     return nullptr;
@@ -297,7 +297,7 @@ QCoro::Task<std::optional<QString>> MobileLabelDocument::saveToZnte(bool forShar
   } catch (...) {
     logSaveError(std::current_exception());
     if (self) {
-      self->document()._lastSaveCancelled = false;
+      _lastSaveCancelled = false;
     }
     MobilePrintPreviewAdapter::restoreDesktopSettings();
     co_return std::nullopt;

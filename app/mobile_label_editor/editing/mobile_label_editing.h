@@ -93,8 +93,8 @@ class MobileLabelEditing : public QObject, public MobileLabelEditingFields {
   // Defined in editing/mobile_label_editing_arrange.cpp.
   // Shapes: the persistent id of the shape at an index, made when it has none (""
   // for an index that names no shape); the indexes of its persistent group.
-  QString _ensurePersistentShapeId(int index);
-  std::vector<int> _persistentGroupIndexesFor(int index) const;
+  QString ensurePersistentShapeId(int index);
+  std::vector<int> persistentGroupIndexesFor(int index) const;
   // Defined in editing/mobile_label_editing_geometry.cpp.
   // The position panel shows the selection's box as seen on the label.
   void syncPositionToPanel();
@@ -128,7 +128,7 @@ class MobileLabelEditing : public QObject, public MobileLabelEditingFields {
   void onTextSheetChanged(const QString &text);
   void commitTextSheet();
   void cancelTextSheet();
-  void _closeTextSheet();
+  void closeTextSheet();
   // Defined in editing/mobile_label_editing_view.cpp.
   // Canvas view: zoom, pan and quarter turns over the fit of the last layout, which
   // the editing page reports on every build of its canvas area.
@@ -136,15 +136,15 @@ class MobileLabelEditing : public QObject, public MobileLabelEditingFields {
                            double labelHeightMm, double labelWidthMm);
   bool isCanvasViewRotated() const;
   void toggleCanvasViewRotation();
-  void _setCanvasViewQuarterTurns(int quarterTurns);
+  void turnCanvasViewTo(int quarterTurns);
   void resetCanvasView();
   bool applyEasyEditCanvasView();
   bool _focusComponentBounds(const QRectF &boundsMm);
   bool _centerCanvasPoint(QPointF pointMm, double zoom);
-  QPointF _fitLabelCenterPx() const;
-  QSizeF _orientedCanvasSizePx() const;
-  std::optional<QRectF> _selectedComponentBoundsMm() const;
-  bool _isCanvasViewAtFit() const;
+  QPointF fitLabelCenterPx() const;
+  QSizeF orientedCanvasSizePx() const;
+  std::optional<QRectF> selectedComponentBoundsMm() const;
+  bool isCanvasViewAtFit() const;
   void _scheduleInitialEasyEditView();
   // Defined in editing/mobile_label_editing_view.cpp.
   // Exclusive modes (multi-select, position panel, layer panel) and the canvas lock.
@@ -201,7 +201,7 @@ class MobileLabelEditing : public QObject, public MobileLabelEditingFields {
   void moveSelectedShape(const QString &direction, double step);
   void moveTextWidget(const QString &direction, double step);
   void scheduleDragUiRefresh();
-  void _constrainShapeInPlace(MobileShape &shape);
+  void constrainShapeInPlace(MobileShape &shape);
   QPointF _constrainShapeCenter(const MobileShape &shape, QPointF center,
                                 std::optional<double> totalScale = {}) const;
   QPointF _constrainShapeGroupDelta(const std::vector<int> &indexes, QPointF delta,
@@ -244,7 +244,7 @@ class MobileLabelEditing : public QObject, public MobileLabelEditingFields {
   // and editing/mobile_label_editing_text_arc.cpp.
   // Text shapes and the legacy layer size themselves; the arc setters (mm, degrees)
   // record an undo state only when the stored value changes.
-  void _updateTextShapeContentAndSize(MobileShape &shape, const QString &text);
+  void updateTextShapeContentAndSize(MobileShape &shape, const QString &text);
   void updateSelectedTextShapeContent(const QString &text, bool force = false);
   void autoResizeSelectedTextShape();
   void autoResizeCanvasTextLayer();
@@ -270,7 +270,7 @@ class MobileLabelEditing : public QObject, public MobileLabelEditingFields {
   void setCurrentTextFontSize(double mm);
   // The whole current style becomes the legacy layer's.
   void followLegacyTextLayer();
-  double _textStraightWidthMm(const MobileShape &shape) const;
+  double textStraightWidthMm(const MobileShape &shape) const;
   void updateSelectedTextMultiLine(bool value);
   bool selectedTextArcEnabled() const;
   double selectedTextArcRadius() const;
@@ -286,10 +286,10 @@ class MobileLabelEditing : public QObject, public MobileLabelEditingFields {
   void updateSelectedTextArcFacingInward(bool value);
   // Defined in editing/mobile_label_editing_insert.cpp.
   // Adding shapes at the next free spot of the 5 mm cascade, shrunk to small labels.
-  QSizeF _fitDefaultComponentSize(double width, double height, bool preserveAspectRatio = true) const;
+  QSizeF fitDefaultComponentSize(double width, double height, bool preserveAspectRatio = true) const;
   QPointF getNextInsertCenter(double width, double height) const;
-  void _selectNewShapeForEditing(int index);
-  bool _shouldAutoFocusNewShape() const;
+  void selectNewShapeForEditing(int index);
+  bool shouldAutoFocusNewShape() const;
   // The shape "+" adds next, fitted to the label and placed where the next shape goes; the
   // shape panel shows it while no shape of its kind is selected.
   MobileShapePtr nextRectShape(quint32 fillColor, bool filled, int kind, double cornerRadius) const;
@@ -297,7 +297,7 @@ class MobileLabelEditing : public QObject, public MobileLabelEditingFields {
   void addRectShape(quint32 fillColor, bool filled, int kind, double cornerRadius);
   void addLineShape();
   void addTextWidget();
-  double _fitNewShapeGeometryToLabel(MobileShape &shape, bool scaleTextFont = false);
+  double fitNewShapeGeometryToLabel(MobileShape &shape, bool scaleTextFont = false);
   // Defined in editing/mobile_label_editing_table_structure.cpp.
   // Tables: insert, row and column counts, track sizes, merges and border of the selected one.
   void addTableShape();
@@ -326,7 +326,7 @@ class MobileLabelEditing : public QObject, public MobileLabelEditingFields {
   static QCoro::Task<std::optional<QString>> finalizePickedImagePath(QString path);
   static QCoro::Task<std::optional<QString>> finalizePickedPdfPath(QString path);
   QCoro::Task<> cleanupFilePickerCache(std::optional<QString> keepPath = std::nullopt);
-  QCoro::Task<std::vector<QByteArray>> _renderPdfPages(QString path, std::vector<int> pages);
+  QCoro::Task<std::vector<QByteArray>> renderPdfPages(QString path, std::vector<int> pages);
   static QCoro::Task<double> _decodeImageAspectRatio(QByteArray bytes);
   static void _snapImageShapeToAspectRatio(MobileShape &shape);
   // Defined in editing/mobile_label_editing_clipboard.cpp
@@ -342,8 +342,8 @@ class MobileLabelEditing : public QObject, public MobileLabelEditingFields {
   static QRectF _shapeAabbMm(const MobileShape &shape);
   // Defined in editing/mobile_label_editing_arrange.cpp.
   // The multi-selection, each shape on its own (groups stay together through selection).
-  std::vector<int> _validSelectedShapeIndices() const;
-  int validSelectedShapeCount() const { return int(_validSelectedShapeIndices().size()); }
+  std::vector<int> validSelectedShapeIndices() const;
+  int validSelectedShapeCount() const { return int(validSelectedShapeIndices().size()); }
   bool areAllShapesSelected() const;
   void selectAllShapes();
   void alignMultipleShapes(int mode);
@@ -407,10 +407,10 @@ class MobileLabelEditing : public QObject, public MobileLabelEditingFields {
   static inline const QString kSnapGridKey = QStringLiteral("mobile_label_editor_snap_grid");
   static inline const QString kGridSpacingKey = QStringLiteral("mobile_label_editor_grid_spacing_mm");
   void updatePrecisionPreferences(const PrecisionChange &change);
-  void _loadPrecisionPreferences();
+  void loadPrecisionPreferences();
   // Defined in editing/mobile_label_editing_view.cpp.
   // Listener of the focus watcher: whether a text field holds the primary focus.
-  void _handleGlobalFocusChange();
+  void handleGlobalFocusChange();
   // Canvas view and gestures, as the last layout of the canvas reported them and the
   // touches left them.
   double canvasBaseScale() const { return _canvasBaseScale; }
@@ -564,10 +564,7 @@ class MobileLabelEditing : public QObject, public MobileLabelEditingFields {
   void textSheetHintChanged();
 
  private:
-  // The stored values are the controller's and its parts' to reach.
-  friend class MobileLabelContentEditorController;
-  friend class MobileLabelDocument;
-  friend class MobileLabelCodesAndData;
+  // The part's own: the editor and the other parts reach it through its operations only.
   MobileLabelContentEditorController &_editor;
   MobileLegacyTextLayer _currentTextStyle;
   // Canvas view and gestures.

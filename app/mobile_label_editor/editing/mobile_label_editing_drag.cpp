@@ -94,7 +94,7 @@ QRectF MobileLabelEditing::_shapeAabbMm(const MobileShape &shape) {
   return axisAlignedBounds(shape);
 }
 
-void MobileLabelEditing::_constrainShapeInPlace(MobileShape &shape) {
+void MobileLabelEditing::constrainShapeInPlace(MobileShape &shape) {
   const QPointF c = _constrainShapeCenter(shape, QPointF(shape.x, shape.y));
   shape.x = c.x();
   shape.y = c.y();
@@ -223,7 +223,7 @@ void MobileLabelEditing::applyDragWithSnapping(int index, double dx, double dy, 
   }
   MobileShape &shape = *_editor.document().shapes()[std::size_t(index)];
   const bool single = _multiSelectedIndices.size() < 2;
-  const std::vector<int> group = single ? _persistentGroupIndexesFor(index) : std::vector<int>{};
+  const std::vector<int> group = single ? persistentGroupIndexesFor(index) : std::vector<int>{};
   const std::vector<int> moving = group.size() >= 2 ? group : std::vector<int>{index};
   const auto carries = _captureSheetCarries(moving);
   if (single && group.size() >= 2) {
@@ -412,11 +412,11 @@ void MobileLabelEditing::scheduleDragUiRefresh() {
   QPointer<Controller> self(&_editor);
   if (!_dragShapesRefreshPending) {
     _dragShapesRefreshPending = true;
-    _editor.frameScheduler->endOfFrame([self] {
+    _editor.frameScheduler->endOfFrame([self, part = this] {
       if (!self) {
         return;
       }
-      self->editing()._dragShapesRefreshPending = false;
+      part->_dragShapesRefreshPending = false;
       if (!self->isDisposed) {
         self->document().refreshShapes();
       }
@@ -424,11 +424,11 @@ void MobileLabelEditing::scheduleDragUiRefresh() {
   }
   if (!_dragPanelSyncPending) {
     _dragPanelSyncPending = true;
-    _editor.frameScheduler->endOfFrame([self] {
+    _editor.frameScheduler->endOfFrame([self, part = this] {
       if (!self) {
         return;
       }
-      self->editing()._dragPanelSyncPending = false;
+      part->_dragPanelSyncPending = false;
       if (!self->isDisposed) {
         self->editing().syncPositionToPanel();
       }

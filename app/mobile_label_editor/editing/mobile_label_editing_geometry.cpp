@@ -143,14 +143,14 @@ void MobileLabelEditing::syncSizeFromPanel(std::optional<bool> widthEdited) {
   if (sideways && widthEdited) {
     ownEdited = !*widthEdited;
   }
-  const bool anchored = _editor.codes()._anchorsLeftEdgeOnResize(*shape);
+  const bool anchored = _editor.codes().anchorsLeftEdgeOnResize(*shape);
   const double leftBefore = shape->x - shape->width / 2;
   if (shape->type == MobileShapeType::text) {
     _updateTextShapeSizeFromPanel(*shape, ownEdited, ownWidth, ownHeight);
   } else {
     updateSelectedShapeSize(ownWidth, ownHeight);
   }
-  _editor.codes()._restoreLeftEdgeAfterResize(*shape, anchored, leftBefore);
+  _editor.codes().restoreLeftEdgeAfterResize(*shape, anchored, leftBefore);
   syncPositionToPanel();
 }
 
@@ -177,7 +177,7 @@ void MobileLabelEditing::updateSelectedShapeSize(double w, double h) {
     }
     shape.width = w;
     shape.height = h;
-    _constrainShapeInPlace(shape);
+    constrainShapeInPlace(shape);
     _editor.document().refreshShapes();
     if (!shape.isMultiLine && _selectedShapeIndex == index) {
       setCurrentTextFontSize(shape.textFontSize);
@@ -187,9 +187,9 @@ void MobileLabelEditing::updateSelectedShapeSize(double w, double h) {
     }
   } else {
     if (shape.type == MobileShapeType::barcode) {
-      _editor.codes()._applyBarcodeSnapFromWidth(shape, w, _editor.codes().previewDataForShape(shape));
+      _editor.codes().applyBarcodeSnapFromWidth(shape, w, _editor.codes().previewDataForShape(shape));
       shape.height = std::isfinite(h) ? h : kMinimumPanelSizeMm;
-      shape.height = std::max(shape.height, _editor.codes()._minimumBarcodeHeightMm(shape));
+      shape.height = std::max(shape.height, _editor.codes().minimumBarcodeHeightMm(shape));
     } else if (shape.type == MobileShapeType::image && shape.keepImageAspectRatio &&
                shape.imageAspectRatio > 0) {
       const double r = shape.imageAspectRatio;
@@ -207,7 +207,7 @@ void MobileLabelEditing::updateSelectedShapeSize(double w, double h) {
       shape.width = w;
       shape.height = h;
     }
-    _constrainShapeInPlace(shape);
+    constrainShapeInPlace(shape);
     if (shape.type == MobileShapeType::sheet) {
       syncBoundCellTexts(shape);
     }
@@ -228,7 +228,7 @@ void MobileLabelEditing::_updateTextShapeSizeFromPanel(MobileShape &shape, std::
                              std::max(kMinimumPanelSizeMm, _editor.document().labelFormat().labelWidth));
     shape.height = std::clamp(h, kMinimumPanelSizeMm,
                               std::max(kMinimumPanelSizeMm, _editor.document().labelFormat().labelHeight));
-    _constrainShapeInPlace(shape);
+    constrainShapeInPlace(shape);
     _editor.document().refreshShapes();
   } else {
     const double cw = shape.width > 0 ? shape.width : 1.0;
@@ -243,7 +243,7 @@ void MobileLabelEditing::_updateTextShapeSizeFromPanel(MobileShape &shape, std::
     shape.width = cw * ratio;
     shape.height = ch * ratio;
     shape.textFontSize = MobileTextFontSizePolicy::scaleMm(shape.textFontSize, ratio);
-    _constrainShapeInPlace(shape);
+    constrainShapeInPlace(shape);
     _editor.document().refreshShapes();
     setCurrentTextFontSize(shape.textFontSize);
   }

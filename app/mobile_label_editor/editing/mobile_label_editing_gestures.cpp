@@ -84,15 +84,15 @@ void MobileLabelEditing::_scheduleMultiTouchTransform() {
   }
   _isMultiTouchFrameScheduled = true;
   QPointer<Controller> self(&_editor);
-  _editor.frameScheduler->postFrame([self] {
+  _editor.frameScheduler->postFrame([self, part = this] {
     if (!self) {
       return;
     }
-    self->editing()._isMultiTouchFrameScheduled = false;
+    part->_isMultiTouchFrameScheduled = false;
     if (self->isDisposed) {
       return;
     }
-    if (self->editing()._activeCanvasPointers.size() > 1 && self->editing().isMultiTouchActive()) {
+    if (part->_activeCanvasPointers.size() > 1 && self->editing().isMultiTouchActive()) {
       self->editing().applyMultiTouchTransform();
     }
   });
@@ -157,7 +157,7 @@ void MobileLabelEditing::toggleShapeInMultiSelect(int index) {
   if (index < 0 || index >= int(_editor.document().shapes().size())) {
     return;
   }
-  const std::vector<int> group = _persistentGroupIndexesFor(index);
+  const std::vector<int> group = persistentGroupIndexesFor(index);
   MobileIndexSet indices = _multiSelectedIndices;
   // The tapped member decides for its whole group.
   if (indices.count(index) != 0) {

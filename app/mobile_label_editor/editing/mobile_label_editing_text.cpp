@@ -60,7 +60,7 @@ void MobileLabelEditing::followLegacyTextLayer() {
   _currentTextStyle = _editor.document().textLayer();
 }
 
-void MobileLabelEditing::_updateTextShapeContentAndSize(MobileShape &shape, const QString &text) {
+void MobileLabelEditing::updateTextShapeContentAndSize(MobileShape &shape, const QString &text) {
   if (shape.type != MobileShapeType::text) {
     return;
   }
@@ -104,7 +104,7 @@ void MobileLabelEditing::_updateTextShapeContentAndSize(MobileShape &shape, cons
   if (multiLine && std::isfinite(beforeHeight)) {
     shape.y = shape.y - beforeHeight / 2 + h / 2;
   }
-  _constrainShapeInPlace(shape);
+  constrainShapeInPlace(shape);
 }
 
 void MobileLabelEditing::updateSelectedTextShapeContent(const QString &text, bool force) {
@@ -112,7 +112,7 @@ void MobileLabelEditing::updateSelectedTextShapeContent(const QString &text, boo
   if (!shape || (!force && shape->textContent == text)) {
     return;
   }
-  _updateTextShapeContentAndSize(*shape, text);
+  updateTextShapeContentAndSize(*shape, text);
   _editor.document().refreshShapes();
 }
 
@@ -240,13 +240,13 @@ void MobileLabelEditing::scheduleTextLayerSizeUpdate(double width, double height
   }
   _isTextLayerSizeUpdateScheduled = true;
   QPointer<Controller> self(&_editor);
-  _editor.frameScheduler->postFrame([self] {
+  _editor.frameScheduler->postFrame([self, part = this] {
     if (!self) {
       return;
     }
-    self->editing()._isTextLayerSizeUpdateScheduled = false;
-    const double w = self->editing()._pendingTextLayerWidth;
-    const double h = self->editing()._pendingTextLayerHeight;
+    part->_isTextLayerSizeUpdateScheduled = false;
+    const double w = part->_pendingTextLayerWidth;
+    const double h = part->_pendingTextLayerHeight;
     if (self->isDisposed || w <= 0 || h <= 0 ||
         (std::abs(w - self->document().textLayer().textWidthMm) <= kSameLegacyBoxMm &&
          std::abs(h - self->document().textLayer().textHeightMm) <= kSameLegacyBoxMm)) {
@@ -257,7 +257,7 @@ void MobileLabelEditing::scheduleTextLayerSizeUpdate(double width, double height
   _editor.frameScheduler->requestFrame();
 }
 
-double MobileLabelEditing::_textStraightWidthMm(const MobileShape &shape) const {
+double MobileLabelEditing::textStraightWidthMm(const MobileShape &shape) const {
   MobileTextStyle style = MobileTextLayoutPolicy::textStyleFor(shape);
   style.underline = false;
   style.overline = false;

@@ -76,7 +76,7 @@ void MobileLabelEditing::onTextSheetChanged(const QString &text) {
     _textSheetSavedDirty = _editor.document().hasUnsavedChanges();
     _textSheetSavedUndoStack = _editor.document().undoStack();
     _textSheetSavedRedoStack = _editor.document().redoStack();
-    _editor.document()._recordUndoState();
+    _editor.document().recordUndoState();
     _textSheetTransactionStarted = true;
   }
   // A copy: the receiver may open another sheet, which replaces _onChanged.
@@ -86,7 +86,7 @@ void MobileLabelEditing::onTextSheetChanged(const QString &text) {
 }
 
 void MobileLabelEditing::commitTextSheet() {
-  _closeTextSheet();
+  closeTextSheet();
 }
 
 void MobileLabelEditing::cancelTextSheet() {
@@ -101,10 +101,10 @@ void MobileLabelEditing::cancelTextSheet() {
     }
   }
   _onEntered = nullptr;  // a cancelled text is no value entered
-  _closeTextSheet();
+  closeTextSheet();
 }
 
-void MobileLabelEditing::_closeTextSheet() {
+void MobileLabelEditing::closeTextSheet() {
   const bool wasOpen = isTextSheetOpen();
   auto entered = std::exchange(_onEntered, nullptr);
   setIsTextSheetOpen(false);

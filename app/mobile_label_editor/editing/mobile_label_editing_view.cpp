@@ -30,10 +30,10 @@ bool MobileLabelEditing::isCanvasViewRotated() const {
 }
 
 void MobileLabelEditing::toggleCanvasViewRotation() {
-  _setCanvasViewQuarterTurns(isCanvasViewRotated() ? 0 : 1);
+  turnCanvasViewTo(isCanvasViewRotated() ? 0 : 1);
 }
 
-void MobileLabelEditing::_setCanvasViewQuarterTurns(int quarterTurns) {
+void MobileLabelEditing::turnCanvasViewTo(int quarterTurns) {
   const int turns = MobileCanvasViewPolicy::normalizedQuarterTurns(quarterTurns);
   if (turns == _canvasViewQuarterTurns) {
     return;
@@ -53,19 +53,19 @@ void MobileLabelEditing::resetCanvasView() {
   _isCanvasViewManuallyAdjusted = false;
 }
 
-bool MobileLabelEditing::_isCanvasViewAtFit() const {
+bool MobileLabelEditing::isCanvasViewAtFit() const {
   return std::fabs(_canvasViewScale - 1.0) < kAtFitTolerance &&
          std::fabs(_canvasViewOffsetX) < kAtFitTolerance && std::fabs(_canvasViewOffsetY) < kAtFitTolerance;
 }
 
-QSizeF MobileLabelEditing::_orientedCanvasSizePx() const {
+QSizeF MobileLabelEditing::orientedCanvasSizePx() const {
   return MobileCanvasViewPolicy::orientedSize(
       QSizeF(_canvasLabelWidthMm * _canvasBaseScale, _canvasLabelHeightMm * _canvasBaseScale),
       _canvasLayoutQuarterTurns);
 }
 
-QPointF MobileLabelEditing::_fitLabelCenterPx() const {
-  const QSizeF size = _orientedCanvasSizePx();
+QPointF MobileLabelEditing::fitLabelCenterPx() const {
+  const QSizeF size = orientedCanvasSizePx();
   return _canvasLabelOrigin + QPointF(size.width() / 2, size.height() / 2);
 }
 
@@ -74,7 +74,7 @@ bool MobileLabelEditing::_centerCanvasPoint(QPointF pointMm, double zoom) {
   const QSizeF contentSize(_canvasLabelWidthMm * pxPerMm, _canvasLabelHeightMm * pxPerMm);
   const QPointF view =
       MobileCanvasViewPolicy::contentPointToView(contentSize, pointMm * pxPerMm, _canvasLayoutQuarterTurns);
-  const QPointF offset = (_fitLabelCenterPx() - _canvasLabelOrigin) - view;
+  const QPointF offset = (fitLabelCenterPx() - _canvasLabelOrigin) - view;
   if (!(std::isfinite(zoom) && zoom > 0) || !std::isfinite(offset.x()) || !std::isfinite(offset.y())) {
     return false;
   }
@@ -84,7 +84,7 @@ bool MobileLabelEditing::_centerCanvasPoint(QPointF pointMm, double zoom) {
   return true;
 }
 
-std::optional<QRectF> MobileLabelEditing::_selectedComponentBoundsMm() const {
+std::optional<QRectF> MobileLabelEditing::selectedComponentBoundsMm() const {
   QRectF bounds;
   if (_selectedShapeIndex == -2) {
     bounds = MobileSmallLabelLayoutPolicy::rotatedBounds(
@@ -120,7 +120,7 @@ bool MobileLabelEditing::_focusComponentBounds(const QRectF &boundsMm) {
 }
 
 bool MobileLabelEditing::focusSelectedComponent() {
-  const auto bounds = _selectedComponentBoundsMm();
+  const auto bounds = selectedComponentBoundsMm();
   if (!bounds || !positiveSize(_canvasViewportSize)) {
     return false;
   }
@@ -136,7 +136,7 @@ bool MobileLabelEditing::applyEasyEditCanvasView() {
     setCanvasViewOffsetY(0.0);
     return false;
   }
-  if (const auto bounds = _selectedComponentBoundsMm(); bounds && positiveSize(_canvasViewportSize)) {
+  if (const auto bounds = selectedComponentBoundsMm(); bounds && positiveSize(_canvasViewportSize)) {
     return _focusComponentBounds(*bounds);
   }
   return _centerCanvasPoint(QPointF(_canvasLabelWidthMm / 2, _canvasLabelHeightMm / 2), zoom);
@@ -172,13 +172,13 @@ void MobileLabelEditing::_scheduleInitialEasyEditView() {
   }
   _isInitialEasyEditScheduled = true;
   QPointer<Controller> self(&_editor);
-  _editor.frameScheduler->postFrame([self] {
+  _editor.frameScheduler->postFrame([self, part = this] {
     if (!self) {
       return;
     }
-    self->editing()._isInitialEasyEditScheduled = false;
+    part->_isInitialEasyEditScheduled = false;
     // A pan or zoom before the frame ended wins over the automatic easy edit.
-    if (!self->isDisposed && self->editing()._isCanvasViewAtFit()) {
+    if (!self->isDisposed && self->editing().isCanvasViewAtFit()) {
       self->editing().applyEasyEditCanvasView();
     }
   });
@@ -241,6 +241,6 @@ void MobileLabelEditing::toggleLayerMode() {
   setPanelMode(2);
 }
 
-void MobileLabelEditing::_handleGlobalFocusChange() {
+void MobileLabelEditing::handleGlobalFocusChange() {
   setHasTextInputFocus(_editor.focusWatcher && _editor.focusWatcher->hasPrimaryInputFocus());
 }

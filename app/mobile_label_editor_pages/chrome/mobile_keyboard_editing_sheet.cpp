@@ -435,7 +435,7 @@ void MobileKeyboardEditingSheet::_startKeyboardDismissFade(bool fromBuild) {
     }
     _dismissFading = false;
     panel_callback_guard::run("MobileKeyboardEditingSheet close",
-                              [this] { _controller->editing()._closeTextSheet(); });
+                              [this] { _controller->editing().closeTextSheet(); });
   });
 }
 

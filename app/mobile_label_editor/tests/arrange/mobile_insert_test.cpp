@@ -145,11 +145,11 @@ TEST_F(MobileInsert, TheViewZoomsOntoANewShapeOnlyWhileItIsSmallAndTheViewUntouc
   label(104, 75);
   controller.editing().updateCanvasMetrics(QPointF(0, 0), 0, QSizeF(360, 400), 3, 75, 104);
   controller.editing().addRectShape(0, false, 0, 0);  // 20 mm x 3 px = 60 px: big enough
-  EXPECT_FALSE(controller.editing()._shouldAutoFocusNewShape());
+  EXPECT_FALSE(controller.editing().shouldAutoFocusNewShape());
 
   label(20, 10);
   controller.editing().updateCanvasMetrics(QPointF(0, 0), 0, QSizeF(360, 400), 10, 10, 20);
   controller.editing().markCanvasViewManuallyAdjusted();
   controller.editing().addLineShape();
-  EXPECT_FALSE(controller.editing()._shouldAutoFocusNewShape());
+  EXPECT_FALSE(controller.editing().shouldAutoFocusNewShape());
 }

@@ -59,7 +59,7 @@ class MobileCanvasViewFixture : public testing::Test {
            QPointF(controller.editing().canvasViewOffsetX(), controller.editing().canvasViewOffsetY()) + p;
   }
 
-  bool atFit() const { return controller.editing()._isCanvasViewAtFit(); }
+  bool atFit() const { return controller.editing().isCanvasViewAtFit(); }
 
   nlohmann::ordered_json savedSeries;
   QPointF origin{45, 60};

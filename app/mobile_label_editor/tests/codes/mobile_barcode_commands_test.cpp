@@ -32,10 +32,10 @@ class MobileBarcodeCommands : public testing::Test {
     controller.document().clearUndoStack();
     return *controller.document().shapes().back();
   }
-  double unitOf(const MobileShape &shape) { return controller.codes()._barcodeUnitWidthMmForShape(shape); }
+  double unitOf(const MobileShape &shape) { return controller.codes().barcodeUnitWidthMmForShape(shape); }
   double componentWidthOf(const MobileShape &shape) {
     return std::max(shape.effectiveBarcodeXDimension() * unitOf(shape),
-                    controller.codes()._barcodeHrtTextWidthMm(shape));
+                    controller.codes().barcodeHrtTextWidthMm(shape));
   }
 
   Controller controller;
@@ -171,7 +171,7 @@ TEST_F(MobileBarcodeCommands, TheTextDistanceMovesTheTextAndKeepsTheTopEdge) {
   // A box already below its least height (an older document) grows to it, never less.
   code.height = 1;
   controller.codes().updateSelectedBarcodeTextOffset(2.5);
-  EXPECT_NEAR(code.height, controller.codes()._minimumBarcodeHeightMm(code), kCommandMm);
+  EXPECT_NEAR(code.height, controller.codes().minimumBarcodeHeightMm(code), kCommandMm);
   EXPECT_NEAR(code.height, code.barcodeFontSize * 1.4 + 2.5 + 52.0 / 37, kCommandMm);
 
   // With the text hidden only the distance is written.
@@ -192,7 +192,7 @@ TEST_F(MobileBarcodeCommands, OnlyTurningTheTextOnReappliesTheLeastWidth) {
   EXPECT_DOUBLE_EQ(code.width, 1);
   controller.codes().updateSelectedBarcodeShowText(true);
   EXPECT_NEAR(code.width, withText, kCommandMm);
-  EXPECT_GE(code.height, controller.codes()._minimumBarcodeHeightMm(code));
+  EXPECT_GE(code.height, controller.codes().minimumBarcodeHeightMm(code));
 }
 
 TEST_F(MobileBarcodeCommands, PerSymbologyCommandsClampAndRecordNoUndoState) {

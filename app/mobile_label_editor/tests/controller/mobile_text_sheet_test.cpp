@@ -64,7 +64,7 @@ TEST_F(MobileTextSheet, CommitKeepsTheStepAndWithoutATransactionEveryEditRecords
   controller.editing().onTextSheetChanged(QStringLiteral("1"));
   controller.editing().onTextSheetChanged(QStringLiteral("12"));
   EXPECT_EQ(controller.document().undoStack().size(), 3u);
-  controller.editing()._closeTextSheet();
+  controller.editing().closeTextSheet();
   EXPECT_TRUE(controller.editing().recordTransaction());  // the next opening starts from the default
   EXPECT_FALSE(controller.editing().textSheetOnChanged());
 }

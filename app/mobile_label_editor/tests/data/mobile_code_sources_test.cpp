@@ -186,7 +186,7 @@ TEST_F(MobileCodeSources, AnUnloadedSpreadsheetKeepsTheStoredData) {
       controller.codes().update2dDataLinker(sheet);
     } else {
       controller.codes().replaceLinkerInSelectedShape(0, sheet);
-      controller.document()._resyncShapeDataFromLinkers(shape);
+      controller.document().resyncShapeDataFromLinkers(shape);
     }
     EXPECT_EQ(MobileLabelCodesAndData::_fallbackDataForShape(shape), QStringLiteral("OLD")) << int(kind);
     EXPECT_TRUE(controller.document().undoStack().empty()) << int(kind);
@@ -237,7 +237,7 @@ TEST_F(MobileCodeSources, UndoAndRedoKeepOneObjectPerName) {
   second->dataLinkers = {constant("at "), site};
   controller.document().setShapes({first, second});
   controller.codes().rfidDataLinkers() = {site};
-  controller.codes()._resyncRfidMirror();
+  controller.codes().resyncRfidMirror();
   controller.document().clearUndoStack();
 
   controller.codes().updateSharedLinkerDefinition(site, constant("Praha"), QStringLiteral("site"));

@@ -98,7 +98,7 @@ TEST_F(MobileShapeGeometry, EachKindKeepsItsOwnSizeRule) {
   controller.editing().updateSelectedShapeSize(7.3, 0.1);
   EXPECT_DOUBLE_EQ(code->width, 7.5);
   EXPECT_EQ(code->code128Size, 15);
-  EXPECT_DOUBLE_EQ(code->height, controller.codes()._minimumBarcodeHeightMm(*code));
+  EXPECT_DOUBLE_EQ(code->height, controller.codes().minimumBarcodeHeightMm(*code));
   EXPECT_GT(code->height, 13.0 / 37.0);
 
   const struct {

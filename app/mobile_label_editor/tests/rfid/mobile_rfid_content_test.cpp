@@ -30,7 +30,7 @@ class MobileRfidContent : public testing::Test {
           std::make_shared<MobileConstLinker>(QString::fromUtf8(text)));
     }
     controller.codes().setSelectedLinkerIndex(int(texts.size()) - 1);
-    controller.codes()._resyncRfidMirror();
+    controller.codes().resyncRfidMirror();
     controller.document().setHasUnsavedChanges(false);
   }
   // Whether the call marked the label changed and raised the RFID revision.
@@ -202,7 +202,7 @@ TEST_F(MobileRfidContent, AnUnloadedSpreadsheetKeepsTheStoredData) {
   data->sheetNames = {QStringLiteral("S1")};
   data->allSheetsData.insert(QStringLiteral("S1"), columns);
   MobileExcelCache::put(QStringLiteral("tags"), data);
-  controller.codes()._resyncRfidMirror();
+  controller.codes().resyncRfidMirror();
   EXPECT_EQ(controller.codes().rfidShape()->textContent, QStringLiteral("E2801160"));
   EXPECT_EQ(controller.codes().rfidSettings().dataList[0].data, QStringLiteral("E2801160"));
 }

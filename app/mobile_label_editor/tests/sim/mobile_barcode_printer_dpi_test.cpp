@@ -32,8 +32,8 @@ TEST_F(MobileBarcodePrinterDpi, CodesOfA300DpiLabelAreRefittedForThe203DpiPrinte
   qr->qrData = QStringLiteral("12345678");
   qr->qrSize = 6;
   controller.document().setShapes({code, qr});
-  controller.codes()._snapBarcodeWidthForShape(*code, 300);
-  controller.codes()._resizeQrToModules(*qr, 300);
+  controller.codes().snapBarcodeWidthForShape(*code, 300);
+  controller.codes().resizeQrToModules(*qr, 300);
   ASSERT_NEAR(code->width, 20.066, 1e-9);
   ASSERT_NEAR(qr->width, 10.668, 1e-9);
   const double codeLeft = code->x - code->width / 2;

@@ -275,7 +275,7 @@ TEST_F(MobileSnapshotContent, TheRfidMirrorWaitsForASpreadsheetStillLoading) {
   controller.codes().rfidDataLinkers() = {
       std::make_shared<MobileSharedVariableLinker>(QStringLiteral("codes"), std::move(sheet))};
   const int revision = controller.codes().rfidRevision();
-  controller.codes()._resyncRfidMirror(/*markDirty=*/true);
+  controller.codes().resyncRfidMirror(/*markDirty=*/true);
   EXPECT_EQ(controller.codes().rfidSettings().dataList[0].data, QStringLiteral("kept"));
   EXPECT_EQ(controller.codes().rfidSettings().dataList[1].data, QStringLiteral("row one"));
   EXPECT_EQ(controller.codes().rfidRevision(), revision + 1);
@@ -287,7 +287,7 @@ TEST_F(MobileSnapshotContent, TheRfidMirrorWaitsForASpreadsheetStillLoading) {
     rfid.dataList.resize(1);
     controller.codes().restoreRfidSettings(std::move(rfid));
   }
-  controller.codes()._resyncRfidMirror();
+  controller.codes().resyncRfidMirror();
   ASSERT_EQ(controller.codes().rfidSettings().dataList.size(), 3u);
   EXPECT_EQ(controller.codes().rfidSettings().dataList[0].data, QStringLiteral("AA"));
   EXPECT_EQ(controller.codes().rfidSettings().dataList[1], MobileRfidDataRow{});
@@ -304,7 +304,7 @@ TEST_F(MobileSnapshotContent, ClearingTheRfidContentResetsEverySetting) {
     controller.codes().restoreRfidSettings(std::move(rfid));
   }
   controller.codes().setSourceZnteRfidUuid(QStringLiteral("r"));
-  controller.codes()._resyncRfidMirror();
+  controller.codes().resyncRfidMirror();
   controller.document().setIsApplyingState(true);
   controller.codes().clearRfid();
   controller.document().setIsApplyingState(false);

@@ -89,7 +89,7 @@ class MobileSnapshotWriter : public MobileSnapshotFixture {
       c.codes().restoreRfidSettings(std::move(rfid));
     }
     c.codes().setSourceZnteRfidUuid(QStringLiteral("rfid-1"));
-    c.codes()._resyncRfidMirror();
+    c.codes().resyncRfidMirror();
   }
 
   static QString dumpOf(const MobileLabelContentEditorController &c) {
@@ -194,7 +194,7 @@ TEST_F(MobileSnapshotWriter, TheSpreadsheetCacheTravelsWithTheSnapshot) {
   MobileLabelContentEditorController elsewhere;
   elsewhere.document().applyContentSnapshot(snapshot);
   EXPECT_TRUE(MobileExcelCache::contains(QString::fromLatin1(kSheetPath)));
-  EXPECT_EQ(elsewhere.codes()._linkedSpreadsheetPaths(), QStringList{QString::fromLatin1(kSheetPath)});
+  EXPECT_EQ(elsewhere.codes().linkedSpreadsheetPaths(), QStringList{QString::fromLatin1(kSheetPath)});
 }
 
 TEST(MobileExcelCacheStore, KeepsTheNewestSixteenAndSkipsWhatDoesNotParse) {

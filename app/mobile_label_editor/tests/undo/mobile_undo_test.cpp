@@ -67,7 +67,7 @@ TEST_F(MobileUndo, UndoThenRedoGivesBackTheSameDocumentAndStackSizes) {
   picture->imageBytes = QByteArray("not a real picture");
   controller.document().setShapes({first, picture});
   controller.codes().rfidDataLinkers().push_back(shared);
-  controller.codes()._resyncRfidMirror();
+  controller.codes().resyncRfidMirror();
   controller.document().setHasTextWidget(true);
   controller.document().setTextContent(QStringLiteral("layer"));
 

@@ -191,7 +191,7 @@ TEST_F(ZnteDesktopProducer, EveryLinearKindOpensAsThePhonesSymbologyOfIt) {
     const QString data = controller.codes().previewDataForShape(shape);
     EXPECT_EQ(data, linearSymbology(kinds[i])->defaultData);
     const ZintRequest onDesktop = codes[i]->buildZintRequest();
-    const ZintRequest onPhone = controller.codes()._barcodeZintSpecForShape(shape, data).request();
+    const ZintRequest onPhone = controller.codes().barcodeZintSpecForShape(shape, data).request();
     EXPECT_EQ(onPhone.symbology, onDesktop.symbology);
     for (const ZintRequest &request : {onDesktop, onPhone}) {
       const zint::BarcodeResult result = BarcodeGenerationService::instance().generate(request);

@@ -93,7 +93,7 @@ TEST_F(EditorCanvas, ASmallLabelIsZoomedAfterTheFirstFrame) {
   // On the phone window a 20 x 10 mm label fits at about 15 px/mm (a short side of
   // 150 px needs no zoom); a 60 x 8 mm label shows its short side at about 40 px.
   open(60, 8, /*settle=*/false);
-  EXPECT_TRUE(controller->editing()._isCanvasViewAtFit());
+  EXPECT_TRUE(controller->editing().isCanvasViewAtFit());
   EXPECT_TRUE(controller->editing().isInitialEasyEditScheduled());
   frame();
   const double expected =
@@ -103,8 +103,8 @@ TEST_F(EditorCanvas, ASmallLabelIsZoomedAfterTheFirstFrame) {
   // The label's centre sits where it sat at fit.
   const auto &g = page->canvasArea()->geometryNow();
   const QPointF centre = page->canvasArea()->cardTransform().map(QPointF(30, 4) * g.scale);
-  EXPECT_NEAR(centre.x(), controller->editing()._fitLabelCenterPx().x(), 1e-6);
-  EXPECT_NEAR(centre.y(), controller->editing()._fitLabelCenterPx().y(), 1e-6);
+  EXPECT_NEAR(centre.x(), controller->editing().fitLabelCenterPx().x(), 1e-6);
+  EXPECT_NEAR(centre.y(), controller->editing().fitLabelCenterPx().y(), 1e-6);
   saveScreen("editor_60x8_easy_edit");
 }
 
@@ -112,7 +112,7 @@ TEST_F(EditorCanvas, A20x10LabelNeedsNoZoomOnThePhoneWindow) {
   open(20, 10);
   frame();
   EXPECT_GE(std::min(20.0, 10.0) * controller->editing().canvasBaseScale(), 120);
-  EXPECT_TRUE(controller->editing()._isCanvasViewAtFit());
+  EXPECT_TRUE(controller->editing().isCanvasViewAtFit());
 }
 
 TEST_F(EditorCanvas, TheTurnedViewAndTheGrid) {

@@ -197,7 +197,7 @@ TEST_F(RfidPanel, TheDataEditorsChoicesReachTheRfidContent) {
   open(60, 40);
   controller->codes().rfidDataLinkers().clear();
   controller->codes().rfidShape()->textContent = QStringLiteral("RAW");
-  controller->codes()._resyncRfidMirror();
+  controller->codes().resyncRfidMirror();
   const auto choose = [&](int index) {
     runInBackground(panel()->dataConfig()->chooseMenuEntry(index));
     frame();
@@ -288,7 +288,7 @@ TEST_F(RfidPanel, TheBadgeShowsForAnyNonBlankDataWhateverItsSource) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
     c.set(*controller);
-    controller->codes()._resyncRfidMirror();
+    controller->codes().resyncRfidMirror();
     frame();
     EXPECT_EQ(panel()->enabledBadge() != nullptr, c.badge);
   }

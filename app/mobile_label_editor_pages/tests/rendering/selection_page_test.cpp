@@ -297,10 +297,10 @@ TEST_F(SelectionOnCanvas, ABarcodeSideHandleSnapsToWholeModulesAndTellsWhereItSt
   code->barcodeType = QStringLiteral("CODE128");
   code->barcodeData = QStringLiteral("12345678");
   controller->document().setShapes({code});
-  controller->codes()._snapBarcodeWidthForShape(*code);
+  controller->codes().snapBarcodeWidthForShape(*code);
   select(0);
-  const double unit = controller->codes()._barcodeUnitWidthMmForShape(*code);
-  const double text = controller->codes()._barcodeHrtTextWidthMm(*code);
+  const double unit = controller->codes().barcodeUnitWidthMmForShape(*code);
+  const double text = controller->codes().barcodeHrtTextWidthMm(*code);
   ASSERT_GT(text, unit);
   ASSERT_EQ(code->multiplier, 3);
   const double left = code->x - code->width / 2;
