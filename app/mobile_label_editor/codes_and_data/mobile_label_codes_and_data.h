@@ -81,14 +81,11 @@ class MobileLabelCodesAndData : public QObject, public MobileLabelCodesAndDataFi
   // false when that segment is no serial.
   bool mutateSelectedBarcodeSerialLinker(const std::function<void(MobileSerialLinker &)> &mutate);
   int selectedLinkerIndexFor(const MobileShape &shape) const;
-  void _seedFirstSegmentFromContent(MobileShape &shape);
   QString seedForSelectedLinker(const MobileShape &shape, const QString &fallback) const;
   // Defined in codes_and_data/mobile_label_codes_and_data_code_linkers.cpp.
   // Re-derivation of a code from its segments: the serial flags, then its stored data
   // (kept while a spreadsheet is unloaded and the text empty).
   void syncCodeSerialFieldsFromLinkers(MobileShape &shape);
-  void _resyncCodeMirror(MobileShape &shape, bool recordBarcodeUndo = true);
-  void _sync2dData(MobileShape &shape, const QString &text);
   // Defined in codes_and_data/mobile_label_codes_and_data_code_linkers.cpp.
   // A code's new data stored as its setter stores it, without an undo state.
   void storeCodeDataWithoutUndo(MobileShape &shape, const QString &text);
@@ -150,7 +147,6 @@ class MobileLabelCodesAndData : public QObject, public MobileLabelCodesAndDataFi
   void addDataMatrixShape();
   void addPdf417Shape();
   void addHanxinCodeShape();
-  void _addDefault2dCode(int kind);
   // Defined in codes_and_data/mobile_label_codes_and_data_data_links.cpp.
   // Data links: the first registered shared variable of a name; the spreadsheet paths
   // the shapes and then the RFID content use, each once, in that order.
@@ -179,7 +175,6 @@ class MobileLabelCodesAndData : public QObject, public MobileLabelCodesAndDataFi
   // first record; bound or created texts; one undo state per change.
   static bool isImportFillableShape(const MobileShape &shape);
   static bool isImportedValueValidForShape(const MobileShape &shape, const QString &value);
-  static void _applyImportedDisplayValue(MobileShape &shape, const QString &value);
   // Defined in codes_and_data/mobile_label_codes_and_data_import.cpp.
   // Shape index and column index pairs, in order; the number of shapes bound.
   int bindImportedTableColumns(const QString &snapshotName,
@@ -205,7 +200,6 @@ class MobileLabelCodesAndData : public QObject, public MobileLabelCodesAndDataFi
   // Defined in codes_and_data/mobile_label_codes_and_data_barcode_geometry.cpp.
   // The shape's cache entry for the data, resolved again when its sources changed; none for
   // a shape outside shared ownership (resolved uncached).
-  CachedMobileBarcodeGeometry *_barcodeGeometryEntryFor(const MobileShape &shape, const QString &data) const;
   QString barcodeHrtTextForShape(const MobileShape &shape, std::optional<QString> data = {}) const;
   double barcodeHrtTextWidthMm(const MobileShape &shape, std::optional<QString> data = {}) const;
   // Defined in codes_and_data/mobile_label_codes_and_data_barcode_geometry.cpp.
@@ -216,8 +210,6 @@ class MobileLabelCodesAndData : public QObject, public MobileLabelCodesAndDataFi
   double minimumBarcodeWidthMm(const MobileShape &shape, std::optional<QString> data = {}) const;
   double barcodeBarsWidthMm(const MobileShape &shape, std::optional<QString> data = {}) const;
   double barcodeBarsOffsetXMm(const MobileShape &shape, std::optional<QString> data = {}) const;
-  void _syncBarcodeMultiplierForType(MobileShape &shape, int multiplier);
-  void _snapBarcodeWidthForShapeInner(MobileShape &shape, std::optional<int> overrideDpi = {});
   // Defined in
   // codes_and_data/mobile_label_codes_and_data_barcode_width_snaps.cpp,
   // codes_and_data/mobile_label_codes_and_data_codes_2d_geometry.cpp,
@@ -227,7 +219,6 @@ class MobileLabelCodesAndData : public QObject, public MobileLabelCodesAndDataFi
   // Codes across print-head resolutions (in _barcode_dpi.cpp) and 2D codes in whole
   // modules (in _codes_2d_geometry.cpp).
   int getTphDpiIndex() const;
-  void _setBarcodeXDimension(MobileShape &shape, int dots);
   static int qrModuleCount(const QString &data, std::optional<int> version, int level, int encodingMode,
                            int maskMode);
   int qrModuleCountForShape(const MobileShape &shape) const;
@@ -238,20 +229,18 @@ class MobileLabelCodesAndData : public QObject, public MobileLabelCodesAndDataFi
   void scale2DShapeAtTopLeft(MobileShape &shape, double factor);
   void updateSelectedQrCodeSizeFromDrag(double width, double height);
   void updateSelectedMatrixCodeSizeFromDrag(double width, double height);
-  void _setMatrixCodeXDimension(MobileShape &shape, int moduleSize);
-  void _snapFallbackWidthForType(MobileShape &shape, std::optional<int> overrideDpi);
-  void _snapSelectedCode128Width(MobileShape &shape, std::optional<int> overrideDpi);
-  void _snapSelectedCode39Width(MobileShape &shape, std::optional<int> overrideDpi);
-  void _snapSelectedCode93Width(MobileShape &shape, std::optional<int> overrideDpi);
-  void _snapSelectedItfWidth(MobileShape &shape, std::optional<int> overrideDpi);
-  void _snapSelectedItf14Width(MobileShape &shape, std::optional<int> overrideDpi);
-  void _snapSelectedMatrix25Width(MobileShape &shape, std::optional<int> overrideDpi);
-  void _snapSelectedIsbnWidth(MobileShape &shape, std::optional<int> overrideDpi);
-  void _snapSelectedEan8Width(MobileShape &shape, std::optional<int> overrideDpi);
-  void _snapSelectedEan13Width(MobileShape &shape, std::optional<int> overrideDpi);
-  void _snapSelectedUpcaWidth(MobileShape &shape, std::optional<int> overrideDpi);
-  void _snapSelectedUpceWidth(MobileShape &shape, std::optional<int> overrideDpi);
-  void _snapSelectedCodabarWidth(MobileShape &shape, std::optional<int> overrideDpi);
+  void snapSelectedCode128Width(MobileShape &shape, std::optional<int> overrideDpi);
+  void snapSelectedCode39Width(MobileShape &shape, std::optional<int> overrideDpi);
+  void snapSelectedCode93Width(MobileShape &shape, std::optional<int> overrideDpi);
+  void snapSelectedItfWidth(MobileShape &shape, std::optional<int> overrideDpi);
+  void snapSelectedItf14Width(MobileShape &shape, std::optional<int> overrideDpi);
+  void snapSelectedMatrix25Width(MobileShape &shape, std::optional<int> overrideDpi);
+  void snapSelectedIsbnWidth(MobileShape &shape, std::optional<int> overrideDpi);
+  void snapSelectedEan8Width(MobileShape &shape, std::optional<int> overrideDpi);
+  void snapSelectedEan13Width(MobileShape &shape, std::optional<int> overrideDpi);
+  void snapSelectedUpcaWidth(MobileShape &shape, std::optional<int> overrideDpi);
+  void snapSelectedUpceWidth(MobileShape &shape, std::optional<int> overrideDpi);
+  void snapSelectedCodabarWidth(MobileShape &shape, std::optional<int> overrideDpi);
   // Defined in codes_and_data/mobile_label_codes_and_data_rfid.cpp
   // and codes_and_data/mobile_label_codes_and_data_code_linkers.cpp.
   // RFID content: the live data sources of the holder, their joined data or its text.
@@ -261,8 +250,6 @@ class MobileLabelCodesAndData : public QObject, public MobileLabelCodesAndDataFi
   QString rfidDisplayData() const;  // trimmed
   bool rfidActive() const;
   bool hasRfidPasswords() const;
-  int _selectedRfidLinkerIndex() const;
-  QString _seedForSelectedRfidLinker() const;
   // Defined in codes_and_data/mobile_label_codes_and_data_rfid.cpp.
   // A first constant "123ABC" when the content is empty and has no sources.
   void ensureRfidActive();
@@ -280,7 +267,6 @@ class MobileLabelCodesAndData : public QObject, public MobileLabelCodesAndDataFi
   // One of the five lock-action lists set to the choice 0..2; marks even when unchanged.
   void setRfidAccessControl(MobileRfidOptionChoice MobileRfidSettings::*list, int index);
   void resyncRfidMirror(bool markDirty = false);
-  void _markRfidChanged();
   void clearRfid();
   int bumpRfidRevision();
   // Defined in codes_and_data/mobile_label_codes_and_data_data_links.cpp.
@@ -302,18 +288,18 @@ class MobileLabelCodesAndData : public QObject, public MobileLabelCodesAndDataFi
   // encoders (0 when they have none).
   MobileBarcodeZintSettings barcodeZintSpecForShape(const MobileShape &shape, const QString &data) const;
   int barcodeBitLengthForShape(const MobileShape &shape, const QString &data) const;
-  static int _computeCode128BitLength(const QString &data);
-  static int _computeCode39BitLength(const QString &data);
-  static int _computeCode93BitLength(const QString &data);
-  static int _computeItfBitLength(const QString &data);
-  static int _computeItf14BitLength(const QString &data);
-  static int _computeMatrix25BitLength(const QString &data);
-  static int _computeIsbnBitLength(const QString &data);
-  static int _computeEan8BitLength(const QString &data);
-  static int _computeEan13BitLength(const QString &data);
-  static int _computeUpcaBitLength(const QString &data);
-  static int _computeUpceBitLength(const QString &data);
-  static int _computeCodabarBitLength(const QString &data);
+  static int computeCode128BitLength(const QString &data);
+  static int computeCode39BitLength(const QString &data);
+  static int computeCode93BitLength(const QString &data);
+  static int computeItfBitLength(const QString &data);
+  static int computeItf14BitLength(const QString &data);
+  static int computeMatrix25BitLength(const QString &data);
+  static int computeIsbnBitLength(const QString &data);
+  static int computeEan8BitLength(const QString &data);
+  static int computeEan13BitLength(const QString &data);
+  static int computeUpcaBitLength(const QString &data);
+  static int computeUpceBitLength(const QString &data);
+  static int computeCodabarBitLength(const QString &data);
   // Defined in codes_and_data/mobile_label_codes_and_data_data_links.cpp.
   // Records of dynamic data: how many the label previews, the one shown.
   int dynamicRecordCount() const;
@@ -324,7 +310,7 @@ class MobileLabelCodesAndData : public QObject, public MobileLabelCodesAndDataFi
   bool jumpToNextRiskyRecord();
   // Defined in codes_and_data/mobile_label_codes_and_data_data_links.cpp.
   // An element's stored content, shown when it has no data sources.
-  static QString _fallbackDataForShape(const MobileShape &shape);
+  static QString fallbackDataForShape(const MobileShape &shape);
   // How many records the risky-record scans have judged (a test seam).
   qint64 riskyRecordEvaluations() const { return _riskyRecordEvaluations; }
   // The RFID holder: its text and its data sources.
@@ -390,10 +376,7 @@ class MobileLabelCodesAndData : public QObject, public MobileLabelCodesAndDataFi
   // the limit hit kept for the gesture's end), then applied with the height.
   double snapBarcodeWidthForResize(MobileShape &shape, double requestedWidthMm,
                                    std::optional<QString> data = {});
-  std::optional<QString> _barcodeResizeBlockedReasonFor(const MobileShape &shape, double hrtWidthMm,
-                                                        double requestedWidthMm, double unitWidthMm) const;
   void updateSelectedBarcodeSizeFromDrag(double width, double height);
-  void _applyBarcodeComponentWidthForCurrentMultiplier(MobileShape &shape, const QString &data);
   // Defined in codes_and_data/mobile_label_codes_and_data_barcode_commands.cpp.
   // The selected barcode's HRT and symbology settings; the general ones record one undo
   // state when the value changes, the per-symbology ones none.
@@ -425,9 +408,9 @@ class MobileLabelCodesAndData : public QObject, public MobileLabelCodesAndDataFi
   void updateSelectedIsbnAddDigitSupplement(int digits);
   void updateSelectedCodabarOptions(const MobileCodabarOptionChange &options);
   void updateSelectedEanUpcOptions(const MobileEanUpcOptionChange &options);
-  static bool _isIsbnShape(const MobileShape &shape);
-  static bool _isMatrix25Shape(const MobileShape &shape);
-  static bool _isItf14Shape(const MobileShape &shape);
+  static bool isIsbnShape(const MobileShape &shape);
+  static bool isMatrix25Shape(const MobileShape &shape);
+  static bool isItf14Shape(const MobileShape &shape);
   // Defined in codes_and_data/mobile_label_codes_and_data_barcode_commands.cpp.
   // Whole modules nearest the target width (one undo state); false without a linear
   // barcode, a target above 0 or a unit width.
@@ -450,6 +433,23 @@ class MobileLabelCodesAndData : public QObject, public MobileLabelCodesAndDataFi
   void selectedLinkerIndexChanged();
 
  private:
+  void _seedFirstSegmentFromContent(MobileShape &shape);
+  void _resyncCodeMirror(MobileShape &shape, bool recordBarcodeUndo = true);
+  void _sync2dData(MobileShape &shape, const QString &text);
+  void _addDefault2dCode(int kind);
+  static void _applyImportedDisplayValue(MobileShape &shape, const QString &value);
+  CachedMobileBarcodeGeometry *_barcodeGeometryEntryFor(const MobileShape &shape, const QString &data) const;
+  void _syncBarcodeMultiplierForType(MobileShape &shape, int multiplier);
+  void _snapBarcodeWidthForShapeInner(MobileShape &shape, std::optional<int> overrideDpi = {});
+  void _setBarcodeXDimension(MobileShape &shape, int dots);
+  void _setMatrixCodeXDimension(MobileShape &shape, int moduleSize);
+  void _snapFallbackWidthForType(MobileShape &shape, std::optional<int> overrideDpi);
+  int _selectedRfidLinkerIndex() const;
+  QString _seedForSelectedRfidLinker() const;
+  void _markRfidChanged();
+  std::optional<QString> _barcodeResizeBlockedReasonFor(const MobileShape &shape, double hrtWidthMm,
+                                                        double requestedWidthMm, double unitWidthMm) const;
+  void _applyBarcodeComponentWidthForCurrentMultiplier(MobileShape &shape, const QString &data);
   mutable qint64 _riskyRecordEvaluations = 0;
   MobileShapePtr _rfidShape = std::make_shared<MobileShape>(MobileShapeType::text, 0, 0, 0, 0);
   std::optional<QString> _sourceZnteRfidUuid;

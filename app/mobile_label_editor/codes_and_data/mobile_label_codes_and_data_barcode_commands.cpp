@@ -93,15 +93,15 @@ void ensureCommandedBarcodeMinimumWidth(Controller &controller, MobileShape &sha
 }
 }  // namespace
 
-bool MobileLabelCodesAndData::_isIsbnShape(const MobileShape &shape) {
+bool MobileLabelCodesAndData::isIsbnShape(const MobileShape &shape) {
   return shape.type == MobileShapeType::barcode && isBarcodeSymbologyOf(shape, {"ISBN"});
 }
 
-bool MobileLabelCodesAndData::_isMatrix25Shape(const MobileShape &shape) {
+bool MobileLabelCodesAndData::isMatrix25Shape(const MobileShape &shape) {
   return shape.type == MobileShapeType::barcode && isBarcodeSymbologyOf(shape, {"MATRIX25"});
 }
 
-bool MobileLabelCodesAndData::_isItf14Shape(const MobileShape &shape) {
+bool MobileLabelCodesAndData::isItf14Shape(const MobileShape &shape) {
   return shape.type == MobileShapeType::barcode && isBarcodeSymbologyOf(shape, {"ITF14"});
 }
 

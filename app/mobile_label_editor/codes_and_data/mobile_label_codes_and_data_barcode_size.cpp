@@ -40,7 +40,7 @@ void MobileLabelCodesAndData::restoreLeftEdgeAfterResize(MobileShape &shape, boo
 }
 
 QString MobileLabelCodesAndData::previewDataForShape(const MobileShape &shape) const {
-  return shape.processedDataAt(_fallbackDataForShape(shape), _previewRecordIndex);
+  return shape.processedDataAt(fallbackDataForShape(shape), _previewRecordIndex);
 }
 
 std::optional<QString> MobileLabelCodesAndData::consumeBarcodeResizeBlockedReason() {

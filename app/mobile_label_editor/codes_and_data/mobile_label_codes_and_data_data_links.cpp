@@ -25,7 +25,7 @@ bool recordIsRisky(const MobileShapeList &shapes, int record) {
       continue;
     }
     const QString data =
-        shape->processedDataAt(MobileLabelCodesAndData::_fallbackDataForShape(*shape), record);
+        shape->processedDataAt(MobileLabelCodesAndData::fallbackDataForShape(*shape), record);
     if (!isMobileBarcodeDataValid(*shape, data)) {
       return true;
     }
@@ -89,7 +89,7 @@ void MobileLabelCodesAndData::recanonicalizeSharedLinkers() {
 
 // Records of dynamic data.
 
-QString MobileLabelCodesAndData::_fallbackDataForShape(const MobileShape &shape) {
+QString MobileLabelCodesAndData::fallbackDataForShape(const MobileShape &shape) {
   switch (shape.type) {
     case MobileShapeType::barcode:
       return shape.barcodeData;

@@ -50,7 +50,7 @@ std::optional<int> routeInt(const Json &map, const char *key) {
   if (!value.is_number()) {
     return std::nullopt;
   }
-  return MobileLabelDocument::_znteInt(value, 0);
+  return MobileLabelDocument::znteInt(value, 0);
 }
 
 bool isCornerRadius(const std::optional<double> &radius) {

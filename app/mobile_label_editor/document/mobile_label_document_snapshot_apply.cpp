@@ -24,16 +24,16 @@ using mobile_snapshot_read::valueAt;
 // A tolerant double whose key has no bound: a text "NaN" or "Infinity" is a corrupt
 // value, not a size, so the current value stays.
 double keptFiniteDouble(const Json &map, const char *key, double current) {
-  const double value = MobileLabelDocument::_znteDouble(valueAt(map, key), current);
+  const double value = MobileLabelDocument::znteDouble(valueAt(map, key), current);
   return std::isfinite(value) ? value : current;
 }
 
 int keptInt(const Json &map, const char *key, int current) {
-  return MobileLabelDocument::_znteInt(valueAt(map, key), current);
+  return MobileLabelDocument::znteInt(valueAt(map, key), current);
 }
 
 bool keptBool(const Json &map, const char *key, bool current) {
-  return MobileLabelDocument::_znteBool(valueAt(map, key), current);
+  return MobileLabelDocument::znteBool(valueAt(map, key), current);
 }
 
 std::optional<QString> keptText(const Json &map, const char *key) {
@@ -47,7 +47,7 @@ std::optional<QString> keptText(const Json &map, const char *key) {
 // The schema version: a number truncated, anything else 1.
 int snapshotVersionOf(const Json &map) {
   const Json &value = valueAt(map, "snapshotSchemaVersion");
-  return value.is_number() ? MobileLabelDocument::_znteInt(value, 1) : 1;
+  return value.is_number() ? MobileLabelDocument::znteInt(value, 1) : 1;
 }
 
 MobileRfidDataRow rfidRowFromSnapshot(const Json &row) {
@@ -281,7 +281,7 @@ void MobileLabelDocument::applyPrintSettingsFromMap(const Json &map, bool useDef
                                                     bool resetMissingSeparateType) {
   const auto truncated = [&](const char *key) -> std::optional<int> {
     const Json &value = valueAt(map, key);
-    return value.is_number() ? std::optional<int>(_znteInt(value, 0)) : std::nullopt;
+    return value.is_number() ? std::optional<int>(znteInt(value, 0)) : std::nullopt;
   };
   // Missing: the default when asked; a finite number: itself; anything else the default.
   const auto withDefault = [&](const char *key, double fallback) -> std::optional<double> {

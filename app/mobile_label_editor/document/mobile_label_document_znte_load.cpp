@@ -88,7 +88,7 @@ bool isLabelSide(double mm) {
 }
 }  // namespace
 
-std::vector<double> MobileLabelDocument::_znteDoubleList(const Json &value) {
+std::vector<double> MobileLabelDocument::znteDoubleList(const Json &value) {
   std::vector<double> result;
   if (!value.is_array()) {
     return result;
@@ -306,13 +306,13 @@ void MobileLabelDocument::_applyZnteLabelSetting(const Json &labelSetting) {
     setLabelHeight(v->get<double>());
   }
   if (const Json *v = number("printDirection"); v && v->is_number_integer()) {
-    setPrintDirection(_znteInt(*v, printDirection()));
+    setPrintDirection(znteInt(*v, printDirection()));
   }
   if (const Json *v = number("numCols")) {
-    setNumCols(_znteInt(*v, numCols()));
+    setNumCols(znteInt(*v, numCols()));
   }
   if (const Json *v = number("numRows")) {
-    setNumRows(_znteInt(*v, numRows()));
+    setNumRows(znteInt(*v, numRows()));
   }
   if (const Json *v = number("colsGaps")) {
     setColsGaps(v->get<double>());

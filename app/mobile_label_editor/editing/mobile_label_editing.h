@@ -139,20 +139,16 @@ class MobileLabelEditing : public QObject, public MobileLabelEditingFields {
   void turnCanvasViewTo(int quarterTurns);
   void resetCanvasView();
   bool applyEasyEditCanvasView();
-  bool _focusComponentBounds(const QRectF &boundsMm);
-  bool _centerCanvasPoint(QPointF pointMm, double zoom);
   QPointF fitLabelCenterPx() const;
   QSizeF orientedCanvasSizePx() const;
   std::optional<QRectF> selectedComponentBoundsMm() const;
   bool isCanvasViewAtFit() const;
-  void _scheduleInitialEasyEditView();
   // Defined in editing/mobile_label_editing_view.cpp.
   // Exclusive modes (multi-select, position panel, layer panel) and the canvas lock.
   void toggleCanvasLock();
   void toggleMultiSelectMode();
   void togglePositionMode();
   void toggleLayerMode();
-  void _clearExclusiveModesExcept(bool keepMultiSelect = false, bool keepPanel = false);
   // Defined in editing/mobile_label_editing_gestures.cpp.
   // Touches on the canvas: every pointer down in the viewport by id, a pinch with two
   // or more fingers (at most one transform a frame), and the selection they change.
@@ -164,7 +160,6 @@ class MobileLabelEditing : public QObject, public MobileLabelEditingFields {
   void syncMultiTouchState();
   QPointF computeCentroid() const;
   double computePrimaryDistance() const;
-  void _scheduleMultiTouchTransform();
   void applyMultiTouchTransform();
   void markCanvasViewManuallyAdjusted();
   void clearSelection();
@@ -187,10 +182,8 @@ class MobileLabelEditing : public QObject, public MobileLabelEditingFields {
     int opening = -1;
     _SheetCarry carry;
   };
-  std::optional<_TypedSheetCarry> _typedSheetCarry;
   // Defined in editing/mobile_label_editing_geometry.cpp, beside
   // the position panel's move that uses it.
-  std::vector<_SheetCarry> _sheetCarriesOfTypedMove(int index);
   static constexpr double kMinimumVisiblePx = 32.0;
   void applyDragWithSnapping(int index, double dx, double dy, double totalScale);
   void dragMultipleShapes(double dx, double dy, std::optional<double> totalScale = {});
@@ -202,17 +195,6 @@ class MobileLabelEditing : public QObject, public MobileLabelEditingFields {
   void moveTextWidget(const QString &direction, double step);
   void scheduleDragUiRefresh();
   void constrainShapeInPlace(MobileShape &shape);
-  QPointF _constrainShapeCenter(const MobileShape &shape, QPointF center,
-                                std::optional<double> totalScale = {}) const;
-  QPointF _constrainShapeGroupDelta(const std::vector<int> &indexes, QPointF delta,
-                                    std::optional<double> totalScale) const;
-  double _minimumVisibleShapeMm(std::optional<double> totalScale = {}) const;
-  double _shapeVisibilityScale(std::optional<double> totalScale) const;
-  void _afterShapeMoved(int index, const std::vector<_SheetCarry> &carries = {});
-  void _afterShapesMoved(const std::vector<int> &indexes, const std::vector<_SheetCarry> &carries);
-  std::vector<_SheetCarry> _captureSheetCarries(const std::vector<int> &indexes) const;
-  void _applySheetCarries(const std::vector<_SheetCarry> &carries);
-  std::vector<int> _shapeIndexesInsideSheet(int index, const MobileIndexSet *skip = nullptr) const;
   // Defined in editing/mobile_label_editing_table.cpp
   // and editing/mobile_label_editing_table_tap.cpp.
   // Texts bound to a table's cells, and putting them back onto their cells.
@@ -228,12 +210,7 @@ class MobileLabelEditing : public QObject, public MobileLabelEditingFields {
   void syncPositionFromPanel();
   void syncSizeFromPanel(std::optional<bool> widthEdited = {});
   void updateSelectedShapeSize(double width, double height);
-  void _updateTextShapeSizeFromPanel(MobileShape &shape, std::optional<bool> widthEdited, double width,
-                                     double height);
-  void _updateLegacyTextSizeFromPanel(std::optional<bool> widthEdited, double width, double height);
   void updateSelectedShapeRotation(double degrees);
-  void _rotateSheetFollowers(MobileShape &shape, const std::vector<int> &followers, QPointF oldCenter,
-                             double difference);
   void setSelectedRotationPresetIndex(int index);
   // Defined in editing/mobile_label_editing_shape_setters.cpp.
   // The legacy text layer turned from the panel (one undo step); the plain setter of
@@ -307,7 +284,6 @@ class MobileLabelEditing : public QObject, public MobileLabelEditingFields {
                                 const std::vector<double> &rowFractions, const MobileShapePtr &table);
   void applySelectedTableMerges(const std::vector<std::vector<int>> &merges);
   void updateSelectedTableBorder(double widthMm);
-  MobileShape *_selectedTable() const;
   // Defined in editing/mobile_label_editing_image.cpp,
   // editing/mobile_label_editing_image_pick.cpp,
   // and editing/mobile_label_editing_pdf_pages.cpp.
@@ -327,8 +303,7 @@ class MobileLabelEditing : public QObject, public MobileLabelEditingFields {
   static QCoro::Task<std::optional<QString>> finalizePickedPdfPath(QString path);
   QCoro::Task<> cleanupFilePickerCache(std::optional<QString> keepPath = std::nullopt);
   QCoro::Task<std::vector<QByteArray>> renderPdfPages(QString path, std::vector<int> pages);
-  static QCoro::Task<double> _decodeImageAspectRatio(QByteArray bytes);
-  static void _snapImageShapeToAspectRatio(MobileShape &shape);
+  static void snapImageShapeToAspectRatio(MobileShape &shape);
   // Defined in editing/mobile_label_editing_clipboard.cpp
   // and editing/mobile_label_editing_drag.cpp.
   // The selected shape; duplicate fills the clipboard every editor of the process shares.
@@ -339,7 +314,7 @@ class MobileLabelEditing : public QObject, public MobileLabelEditingFields {
   static MobileShapePtr &shapeClipboard();
   static bool shapeClipboardAvailable();
   static MobileShapeClipboardNotifier &shapeClipboardNotifier();
-  static QRectF _shapeAabbMm(const MobileShape &shape);
+  static QRectF shapeAabbMm(const MobileShape &shape);
   // Defined in editing/mobile_label_editing_arrange.cpp.
   // The multi-selection, each shape on its own (groups stay together through selection).
   std::vector<int> validSelectedShapeIndices() const;
@@ -350,7 +325,6 @@ class MobileLabelEditing : public QObject, public MobileLabelEditingFields {
   void distributeMultipleShapes(int axis);
   void moveMultipleShapes(const QString &direction);
   int deleteSelectedShapes();
-  bool _moveSelectedShapesLayer(bool toFront);
   bool moveSelectedShapesToFront() { return _moveSelectedShapesLayer(true); }
   bool moveSelectedShapesToBack() { return _moveSelectedShapesLayer(false); }
   int setSelectedShapesVisibility(bool visible);
@@ -370,8 +344,6 @@ class MobileLabelEditing : public QObject, public MobileLabelEditingFields {
   void bringForward();
   void bringBackward();
   void bringToBack();
-  static bool _nearlyEqual(double a, double b);
-  void _moveSelectedShapeTo(int target);
   void alignTextWidget(int alignType);
   void updateSelectedRectFill(bool filled);
   void updateSelectedRectFillColor(quint32 argb);
@@ -391,7 +363,6 @@ class MobileLabelEditing : public QObject, public MobileLabelEditingFields {
   void endTextShapeResize();
   // Defined in editing/mobile_label_editing_drag.cpp.
   // The legacy text layer's top-left, kept on the label, and storing it.
-  QPointF _constrainLegacyTextTopLeft(QPointF topLeft) const;
   void updateTextPosition(double x, double y);
   // Precision settings, kept in the preferences store. Both run in the background:
   // Defined in editing/mobile_label_editing_precision.cpp.
@@ -564,6 +535,35 @@ class MobileLabelEditing : public QObject, public MobileLabelEditingFields {
   void textSheetHintChanged();
 
  private:
+  bool _focusComponentBounds(const QRectF &boundsMm);
+  bool _centerCanvasPoint(QPointF pointMm, double zoom);
+  void _scheduleInitialEasyEditView();
+  void _clearExclusiveModesExcept(bool keepMultiSelect = false, bool keepPanel = false);
+  void _scheduleMultiTouchTransform();
+  std::optional<_TypedSheetCarry> _typedSheetCarry;
+  std::vector<_SheetCarry> _sheetCarriesOfTypedMove(int index);
+  QPointF _constrainShapeCenter(const MobileShape &shape, QPointF center,
+                                std::optional<double> totalScale = {}) const;
+  QPointF _constrainShapeGroupDelta(const std::vector<int> &indexes, QPointF delta,
+                                    std::optional<double> totalScale) const;
+  double _minimumVisibleShapeMm(std::optional<double> totalScale = {}) const;
+  double _shapeVisibilityScale(std::optional<double> totalScale) const;
+  void _afterShapeMoved(int index, const std::vector<_SheetCarry> &carries = {});
+  void _afterShapesMoved(const std::vector<int> &indexes, const std::vector<_SheetCarry> &carries);
+  std::vector<_SheetCarry> _captureSheetCarries(const std::vector<int> &indexes) const;
+  void _applySheetCarries(const std::vector<_SheetCarry> &carries);
+  std::vector<int> _shapeIndexesInsideSheet(int index, const MobileIndexSet *skip = nullptr) const;
+  void _updateTextShapeSizeFromPanel(MobileShape &shape, std::optional<bool> widthEdited, double width,
+                                     double height);
+  void _updateLegacyTextSizeFromPanel(std::optional<bool> widthEdited, double width, double height);
+  void _rotateSheetFollowers(MobileShape &shape, const std::vector<int> &followers, QPointF oldCenter,
+                             double difference);
+  MobileShape *_selectedTable() const;
+  static QCoro::Task<double> _decodeImageAspectRatio(QByteArray bytes);
+  bool _moveSelectedShapesLayer(bool toFront);
+  static bool _nearlyEqual(double a, double b);
+  void _moveSelectedShapeTo(int target);
+  QPointF _constrainLegacyTextTopLeft(QPointF topLeft) const;
   // The part's own: the editor and the other parts reach it through its operations only.
   MobileLabelContentEditorController &_editor;
   MobileLegacyTextLayer _currentTextStyle;

@@ -134,7 +134,7 @@ void MobileLabelEditing::alignMultipleShapes(int mode) {
   double right = -INFINITY;
   double bottom = -INFINITY;
   for (int i : members) {
-    const QRectF b = _shapeAabbMm(*_editor.document().shapes()[std::size_t(i)]);
+    const QRectF b = shapeAabbMm(*_editor.document().shapes()[std::size_t(i)]);
     left = std::min(left, b.left());
     top = std::min(top, b.top());
     right = std::max(right, b.right());
@@ -146,7 +146,7 @@ void MobileLabelEditing::alignMultipleShapes(int mode) {
     if (shape.locked) {
       continue;
     }
-    const QRectF b = _shapeAabbMm(shape);
+    const QRectF b = shapeAabbMm(shape);
     switch (mode) {
       case 0:
         shape.x += all.left() - b.left();
@@ -185,8 +185,7 @@ void MobileLabelEditing::distributeMultipleShapes(int axis) {
   std::vector<std::pair<int, ArrangeEdges>> order;
   double sum = 0;
   for (int i : members) {
-    const ArrangeEdges e =
-        edgesOnAxis(_shapeAabbMm(*_editor.document().shapes()[std::size_t(i)]), horizontal);
+    const ArrangeEdges e = edgesOnAxis(shapeAabbMm(*_editor.document().shapes()[std::size_t(i)]), horizontal);
     order.emplace_back(i, e);
     sum += e.extent;
   }
@@ -345,7 +344,7 @@ bool MobileLabelEditing::duplicateSelectedShapes() {
     MobileShapePtr copy = _editor.document().cloneShape(*_editor.document().shapes()[std::size_t(i)]);
     copy->x += kArrangeCopyOffsetMm;
     copy->y += kArrangeCopyOffsetMm;
-    bounds.push_back(_shapeAabbMm(*copy));
+    bounds.push_back(shapeAabbMm(*copy));
     copies.push_back(std::move(copy));
   }
   if (copies.empty()) {

@@ -90,7 +90,7 @@ QPointF MobileLabelEditing::_constrainShapeCenter(const MobileShape &shape, QPoi
       center, unrotatedSize(shape), _minimumVisibleShapeMm(totalScale), shape.rotation);
 }
 
-QRectF MobileLabelEditing::_shapeAabbMm(const MobileShape &shape) {
+QRectF MobileLabelEditing::shapeAabbMm(const MobileShape &shape) {
   return axisAlignedBounds(shape);
 }
 

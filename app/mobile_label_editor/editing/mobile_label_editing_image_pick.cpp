@@ -81,7 +81,7 @@ QCoro::Task<> MobileLabelEditing::handlePickedImagePath(QString path) {
     }
     shape->cropRect.reset();
     shape->invalidateCropCache();
-    _snapImageShapeToAspectRatio(*shape);
+    snapImageShapeToAspectRatio(*shape);
     _editor.document().refreshShapes();
   }
   co_await cleanupFilePickerCache();
@@ -112,7 +112,7 @@ QCoro::Task<> MobileLabelEditing::setImagePathForShape(int index, QString path) 
     shape->imageBytes.reset();
   }
   shape->invalidateCropCache();
-  _snapImageShapeToAspectRatio(*shape);
+  snapImageShapeToAspectRatio(*shape);
   _editor.document().refreshShapes();
   setPickedImagePath(stored);
   setPickedImageName(fileNameOf(*stored));
@@ -154,7 +154,7 @@ QCoro::Task<> MobileLabelEditing::handlePickedPdfPath(QString path) {
     shape->imageAspectRatio = ratio;
     shape->cropRect.reset();
     shape->invalidateCropCache();
-    _snapImageShapeToAspectRatio(*shape);
+    snapImageShapeToAspectRatio(*shape);
     _editor.document().refreshShapes();
   }
   co_await cleanupFilePickerCache();
@@ -189,7 +189,7 @@ QCoro::Task<> MobileLabelEditing::reselectShapePdfPages(int index) {
   shape->imageBytes = pages.front();
   shape->imageAspectRatio = ratio;
   shape->invalidateCropCache();
-  _snapImageShapeToAspectRatio(*shape);
+  snapImageShapeToAspectRatio(*shape);
   _editor.document().refreshShapes();
 }
 
@@ -225,7 +225,7 @@ QCoro::Task<> MobileLabelEditing::addImageShape(std::optional<QString> imagePath
   if (!self || _editor.isDisposed) {
     co_return;  // closed meanwhile: the label is no longer edited
   }
-  _snapImageShapeToAspectRatio(*shape);
+  snapImageShapeToAspectRatio(*shape);
   fitNewShapeGeometryToLabel(*shape);
   _editor.document().appendShape(shape);
   _editor.document().refreshShapes();

@@ -69,11 +69,11 @@ TEST_F(MobileBarcodeBitLength, EmptyRefusedAndUnknownCountNothing) {
   }
   EXPECT_EQ(console.text(), QString()) << "empty data is no error";
 
-  EXPECT_EQ(MobileLabelCodesAndData::_computeEan13BitLength(QStringLiteral("abc")), 0);
-  EXPECT_TRUE(console.text().startsWith(QStringLiteral("Error in _computeEan13BitLength: ")))
+  EXPECT_EQ(MobileLabelCodesAndData::computeEan13BitLength(QStringLiteral("abc")), 0);
+  EXPECT_TRUE(console.text().startsWith(QStringLiteral("Error in computeEan13BitLength: ")))
       << console.text().toStdString();
   EXPECT_EQ(controller.codes().barcodeBitLengthForShape(barcodeOf("CODE39"), QStringLiteral("a")), 0);
-  EXPECT_TRUE(console.text().contains(QStringLiteral("Error in _computeCode39BitLength: ")))
+  EXPECT_TRUE(console.text().contains(QStringLiteral("Error in computeCode39BitLength: ")))
       << console.text().toStdString();
   EXPECT_EQ(controller.codes().barcodeBitLengthForShape(barcodeOf("QR"), QStringLiteral("12345678")), 0);
 }

@@ -311,12 +311,12 @@ TEST_F(MobileBarcodeCommands, ACommandOfAnotherSymbologyChangesNothing) {
   EXPECT_EQ(code.codabarStartChar, 0);
   EXPECT_EQ(code.ean13AddDigitSupplement, 0);
   EXPECT_EQ(refreshed.count(), 0);
-  EXPECT_FALSE(MobileLabelCodesAndData::_isIsbnShape(code));
-  EXPECT_FALSE(MobileLabelCodesAndData::_isItf14Shape(code));
-  EXPECT_FALSE(MobileLabelCodesAndData::_isMatrix25Shape(code));
-  EXPECT_TRUE(MobileLabelCodesAndData::_isIsbnShape(select("isbn")));
-  EXPECT_TRUE(MobileLabelCodesAndData::_isMatrix25Shape(select("Matrix 25")));
-  EXPECT_TRUE(MobileLabelCodesAndData::_isItf14Shape(select("ITF-14")));
+  EXPECT_FALSE(MobileLabelCodesAndData::isIsbnShape(code));
+  EXPECT_FALSE(MobileLabelCodesAndData::isItf14Shape(code));
+  EXPECT_FALSE(MobileLabelCodesAndData::isMatrix25Shape(code));
+  EXPECT_TRUE(MobileLabelCodesAndData::isIsbnShape(select("isbn")));
+  EXPECT_TRUE(MobileLabelCodesAndData::isMatrix25Shape(select("Matrix 25")));
+  EXPECT_TRUE(MobileLabelCodesAndData::isItf14Shape(select("ITF-14")));
 
   // Nothing selected: nothing.
   controller.editing().setSelectedShapeIndex(-1);
@@ -389,30 +389,30 @@ TEST_F(MobileBarcodeCommands, TheOlderEncodersWidthSnapsOfEachSymbology) {
     int (*bits)(const QString &);
     double factor;
   } cases[] = {
-      {"CODE128", &MobileLabelCodesAndData::_snapSelectedCode128Width,
-       &MobileLabelCodesAndData::_computeCode128BitLength, 1},
-      {"CODE39", &MobileLabelCodesAndData::_snapSelectedCode39Width,
-       &MobileLabelCodesAndData::_computeCode39BitLength, 0.99245},
-      {"CODE93", &MobileLabelCodesAndData::_snapSelectedCode93Width,
-       &MobileLabelCodesAndData::_computeCode93BitLength, 1},
-      {"ITF", &MobileLabelCodesAndData::_snapSelectedItfWidth, &MobileLabelCodesAndData::_computeItfBitLength,
+      {"CODE128", &MobileLabelCodesAndData::snapSelectedCode128Width,
+       &MobileLabelCodesAndData::computeCode128BitLength, 1},
+      {"CODE39", &MobileLabelCodesAndData::snapSelectedCode39Width,
+       &MobileLabelCodesAndData::computeCode39BitLength, 0.99245},
+      {"CODE93", &MobileLabelCodesAndData::snapSelectedCode93Width,
+       &MobileLabelCodesAndData::computeCode93BitLength, 1},
+      {"ITF", &MobileLabelCodesAndData::snapSelectedItfWidth, &MobileLabelCodesAndData::computeItfBitLength,
        0.79029},
-      {"ITF14", &MobileLabelCodesAndData::_snapSelectedItf14Width,
-       &MobileLabelCodesAndData::_computeItf14BitLength, 0.79029},
-      {"MATRIX25", &MobileLabelCodesAndData::_snapSelectedMatrix25Width,
-       &MobileLabelCodesAndData::_computeMatrix25BitLength, 1},
-      {"ISBN", &MobileLabelCodesAndData::_snapSelectedIsbnWidth,
-       &MobileLabelCodesAndData::_computeIsbnBitLength, 1},
-      {"EAN8", &MobileLabelCodesAndData::_snapSelectedEan8Width,
-       &MobileLabelCodesAndData::_computeEan8BitLength, 1},
-      {"EAN13", &MobileLabelCodesAndData::_snapSelectedEan13Width,
-       &MobileLabelCodesAndData::_computeEan13BitLength, 1},
-      {"UPCA", &MobileLabelCodesAndData::_snapSelectedUpcaWidth,
-       &MobileLabelCodesAndData::_computeUpcaBitLength, 1},
-      {"UPCE", &MobileLabelCodesAndData::_snapSelectedUpceWidth,
-       &MobileLabelCodesAndData::_computeUpceBitLength, 1},
-      {"CODABAR", &MobileLabelCodesAndData::_snapSelectedCodabarWidth,
-       &MobileLabelCodesAndData::_computeCodabarBitLength, 1.00011},
+      {"ITF14", &MobileLabelCodesAndData::snapSelectedItf14Width,
+       &MobileLabelCodesAndData::computeItf14BitLength, 0.79029},
+      {"MATRIX25", &MobileLabelCodesAndData::snapSelectedMatrix25Width,
+       &MobileLabelCodesAndData::computeMatrix25BitLength, 1},
+      {"ISBN", &MobileLabelCodesAndData::snapSelectedIsbnWidth,
+       &MobileLabelCodesAndData::computeIsbnBitLength, 1},
+      {"EAN8", &MobileLabelCodesAndData::snapSelectedEan8Width,
+       &MobileLabelCodesAndData::computeEan8BitLength, 1},
+      {"EAN13", &MobileLabelCodesAndData::snapSelectedEan13Width,
+       &MobileLabelCodesAndData::computeEan13BitLength, 1},
+      {"UPCA", &MobileLabelCodesAndData::snapSelectedUpcaWidth,
+       &MobileLabelCodesAndData::computeUpcaBitLength, 1},
+      {"UPCE", &MobileLabelCodesAndData::snapSelectedUpceWidth,
+       &MobileLabelCodesAndData::computeUpceBitLength, 1},
+      {"CODABAR", &MobileLabelCodesAndData::snapSelectedCodabarWidth,
+       &MobileLabelCodesAndData::computeCodabarBitLength, 1.00011},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.type);

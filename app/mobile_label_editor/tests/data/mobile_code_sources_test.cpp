@@ -188,7 +188,7 @@ TEST_F(MobileCodeSources, AnUnloadedSpreadsheetKeepsTheStoredData) {
       controller.codes().replaceLinkerInSelectedShape(0, sheet);
       controller.document().resyncShapeDataFromLinkers(shape);
     }
-    EXPECT_EQ(MobileLabelCodesAndData::_fallbackDataForShape(shape), QStringLiteral("OLD")) << int(kind);
+    EXPECT_EQ(MobileLabelCodesAndData::fallbackDataForShape(shape), QStringLiteral("OLD")) << int(kind);
     EXPECT_TRUE(controller.document().undoStack().empty()) << int(kind);
   }
 }

@@ -183,7 +183,7 @@ TEST_F(MobileDataRecords, StoredContentOfEachKind) {
     shape.qrData = QStringLiteral("qr");
     shape.dataMatrixData = QStringLiteral("dm");
     shape.textContent = QStringLiteral("text");
-    EXPECT_EQ(MobileLabelCodesAndData::_fallbackDataForShape(shape), QString::fromLatin1(c.expected))
+    EXPECT_EQ(MobileLabelCodesAndData::fallbackDataForShape(shape), QString::fromLatin1(c.expected))
         << int(c.kind);
     EXPECT_EQ(controller.codes().previewDataForShape(shape), QString::fromLatin1(c.expected)) << int(c.kind);
   }
