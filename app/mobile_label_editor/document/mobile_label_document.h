@@ -199,6 +199,11 @@ class MobileLabelDocument : public QObject, public MobileLabelDocumentFields {
   void recordInPlaceChange(const std::shared_ptr<MobileEditorState> &before,
                            const std::function<void()> &store);
   void changeInPlaceThenRecord(const std::function<void()> &change, const std::function<void()> &store);
+  // Record, then change in place: a change of one shape of the list (a panel's control on
+  // the selected shape), one undo step before it unless the caller recorded its own. No
+  // signal: the caller refreshes. False, and nothing recorded, for a shape not in the list.
+  bool changeShape(const MobileShape &shape, const std::function<void(MobileShape &)> &change,
+                   bool recordUndo = true);
   // The undo history, to read; it changes only through the operations here.
   const MobileEditorStateList &undoStack() const { return _undoStack; }
   const MobileEditorStateList &redoStack() const { return _redoStack; }

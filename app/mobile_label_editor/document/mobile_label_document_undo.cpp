@@ -129,6 +129,20 @@ void MobileLabelDocument::changeInPlaceThenRecord(const std::function<void()> &c
   recordInPlaceChange(before, store);
 }
 
+bool MobileLabelDocument::changeShape(const MobileShape &shape, const std::function<void(MobileShape &)> &change,
+                                      bool recordUndo) {
+  const auto held = std::find_if(_shapes.begin(), _shapes.end(),
+                                 [&shape](const MobileShapePtr &candidate) { return candidate.get() == &shape; });
+  if (held == _shapes.end()) {
+    return false;
+  }
+  if (recordUndo) {
+    pushUndoState();
+  }
+  change(**held);
+  return true;
+}
+
 void MobileLabelDocument::recordUndoState() {
   _undoStack.push_back(snapshot0());
   if (_undoStack.size() > std::size_t(kMaxUndoStates)) {

@@ -315,3 +315,35 @@ TEST_F(MobileUndo, AChangeInPlaceThenRecordedUndoesToTheDocumentBeforeTheChange)
   controller.document().undo();
   EXPECT_EQ(widthNow(), 8);
 }
+
+// A panel's control on one shape changes it through the document: one step recorded before
+// it (none when the caller recorded its own), and nothing at all for a shape the document
+// does not hold (a copy, or one already removed).
+TEST_F(MobileUndo, AShapeChangedThroughTheDocumentIsRecordedBeforeTheChange) {
+  struct Case {
+    const char *name;
+    bool held;
+    bool record;
+    bool changed;
+    std::size_t steps;
+  };
+  const Case cases[] = {{"recorded by the change", true, true, true, 1},
+                        {"recorded by the caller", true, false, true, 0},
+                        {"a shape the document does not hold", false, true, false, 0}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    controller.document().setShapes({textShape(QStringLiteral("held"))});
+    controller.document().clearUndoStack();
+    const MobileShapePtr copy = std::make_shared<MobileShape>(*controller.document().shapes()[0]);
+    const MobileShape &target = c.held ? *controller.document().shapes()[0] : *copy;
+    EXPECT_EQ(controller.document().changeShape(target, [](MobileShape &shape) { shape.x = 42; }, c.record),
+              c.changed);
+    EXPECT_EQ(target.x, c.changed ? 42.0 : 10.0);
+    EXPECT_EQ(controller.document().shapes()[0]->x, c.changed ? 42.0 : 10.0);
+    ASSERT_EQ(controller.document().undoStack().size(), c.steps);
+    if (c.steps > 0) {
+      controller.document().undo();
+      EXPECT_EQ(controller.document().shapes()[0]->x, 10.0) << "the step holds the shape before the change";
+    }
+  }
+}
