@@ -391,7 +391,7 @@ TEST_F(PhoneHomeRoutes, EachCardsDetailsAndMaintenanceShowThatCardsPrinter) {
 
   const auto linkedCards = [this] {
     QStringList linked;
-    for (const QString name : {QStringLiteral("QV420 Front desk"), QStringLiteral("QV630 Warehouse")}) {
+    for (const QString &name : {QStringLiteral("QV420 Front desk"), QStringLiteral("QV630 Warehouse")}) {
       QWidget *card = cardOf(name, true);
       if (card && card->property("linked").toBool()) {
         linked << name;

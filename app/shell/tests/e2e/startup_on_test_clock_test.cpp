@@ -152,8 +152,7 @@ TEST_P(IntentionalDisconnect, ALinkLostAfterTheUsersDisconnectIsLeftAloneForThir
   globals::saveConnectPrinterInfo(nlohmann::ordered_json{{"name", "Desk"}, {"IP", address.toStdString()}});
   startApplication();
   // The stored printer is reconnected by the start-up, with its status port.
-  ASSERT_TRUE(runUntil([this] { return app_main::startupZnteOpenGate().isReady(); }))
-      << log.text().toStdString();
+  ASSERT_TRUE(runUntil([] { return app_main::startupZnteOpenGate().isReady(); })) << log.text().toStdString();
   ASSERT_TRUE(globals::isConnected) << log.text().toStdString();
   ASSERT_EQ(pc().connectedPrinterList.size(), 1);
   EXPECT_EQ(holder().currentMsg(), "Host : " + address);
