@@ -129,10 +129,11 @@ void MobileLabelDocument::changeInPlaceThenRecord(const std::function<void()> &c
   recordInPlaceChange(before, store);
 }
 
-bool MobileLabelDocument::changeShape(const MobileShape &shape, const std::function<void(MobileShape &)> &change,
-                                      bool recordUndo) {
-  const auto held = std::find_if(_shapes.begin(), _shapes.end(),
-                                 [&shape](const MobileShapePtr &candidate) { return candidate.get() == &shape; });
+bool MobileLabelDocument::changeShape(const MobileShape &shape,
+                                      const std::function<void(MobileShape &)> &change, bool recordUndo) {
+  const auto held = std::find_if(_shapes.begin(), _shapes.end(), [&shape](const MobileShapePtr &candidate) {
+    return candidate.get() == &shape;
+  });
   if (held == _shapes.end()) {
     return false;
   }

@@ -336,7 +336,8 @@ TEST_F(MobileUndo, AShapeChangedThroughTheDocumentIsRecordedBeforeTheChange) {
     controller.document().clearUndoStack();
     const MobileShapePtr copy = std::make_shared<MobileShape>(*controller.document().shapes()[0]);
     const MobileShape &target = c.held ? *controller.document().shapes()[0] : *copy;
-    EXPECT_EQ(controller.document().changeShape(target, [](MobileShape &shape) { shape.x = 42; }, c.record),
+    EXPECT_EQ(controller.document().changeShape(
+                  target, [](MobileShape &shape) { shape.x = 42; }, c.record),
               c.changed);
     EXPECT_EQ(target.x, c.changed ? 42.0 : 10.0);
     EXPECT_EQ(controller.document().shapes()[0]->x, c.changed ? 42.0 : 10.0);
