@@ -109,11 +109,11 @@ std::optional<std::pair<double, double>> PrintQualityPreflight::_symbolModules(c
                                                                                const QString &data) {
   try {
     if (shape.type == MobileShapeType::qrCode) {
-      const double side = MobileLabelCodesAndData::_qrModuleCount(
+      const double side = MobileLabelCodesAndData::qrModuleCount(
           data, shape.qrVersionNumber, shape.qrErrorCorrectLevel, shape.qrEncodingMode, shape.qrMaskMode);
       return std::make_pair(side, side);
     }
-    std::optional<ZintRequest> request = MobileLabelCodesAndData::_matrixBarcodeRequestForShape(shape);
+    std::optional<ZintRequest> request = MobileLabelCodesAndData::matrixBarcodeRequestForShape(shape);
     if (!request)
       return std::nullopt;
     request->data = data;

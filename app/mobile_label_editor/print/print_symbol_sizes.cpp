@@ -13,7 +13,7 @@ QString PrintSymbolSizes::encodingOf(const MobileShape &shape) {
         .arg(shape.qrErrorCorrectLevel)
         .arg(shape.qrEncodingMode)
         .arg(shape.qrMaskMode);
-  std::optional<ZintRequest> request = MobileLabelCodesAndData::_matrixBarcodeRequestForShape(shape);
+  std::optional<ZintRequest> request = MobileLabelCodesAndData::matrixBarcodeRequestForShape(shape);
   if (!request)
     return QStringLiteral("none %1").arg(int(shape.type));
   request->data.clear();

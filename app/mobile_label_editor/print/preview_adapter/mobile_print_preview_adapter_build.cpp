@@ -302,7 +302,7 @@ LabelEditorController &MobilePrintPreviewAdapter::buildDesktopControllerFromMobi
   for (const MobileShapePtr &shape : controller.document().shapes())
     preferred.push_back(shape->sourceZnteUuid);
   if (!controller.codes().rfidRawData().trimmed().isEmpty())
-    preferred.push_back(controller.codes().sourceZnteRfidUuid);
+    preferred.push_back(controller.codes().sourceZnteRfidUuid());
   build.duplicateIds = duplicateZnteUuidsForTesting(preferred);
 
   build.convertRfid(controller.codes());
