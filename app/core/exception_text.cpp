@@ -3,6 +3,9 @@
 namespace core {
 
 QString exceptionText(const std::exception_ptr &error) {
+  if (!error) {
+    return QStringLiteral("unknown error");  // rethrowing no error is undefined
+  }
   try {
     std::rethrow_exception(error);
   } catch (const std::exception &e) {

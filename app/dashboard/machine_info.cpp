@@ -4,6 +4,7 @@
 #include "command/cmd_info.h"
 #include "command/compare_versions.h"
 #include "core/clock.h"
+#include "core/exception_text.h"
 #include "core/sdk_log.h"
 #include "core/service_locator.h"
 #include "dashboard/sensor_profile.h"
@@ -262,16 +263,6 @@ file_management::FilesController &cardFiles() {
   return locator.put<file_management::FilesController>(std::make_unique<file_management::FilesController>());
 }
 
-QString describe(std::exception_ptr failure) {
-  try {
-    std::rethrow_exception(failure);
-  } catch (const std::exception &e) {
-    return QString::fromUtf8(e.what());
-  } catch (...) {
-    return QStringLiteral("unknown error");
-  }
-}
-
 QCoro::Task<> selectMainMenu(int index) {
   if (auto *menu = core::ServiceLocator::instance().tryFind<MenuPageController>()) {
     auto selecting = menu->update_mainMenuSelect(index);
@@ -341,7 +332,7 @@ QCoro::Task<> MachineInfoState::primary() {
     co_await std::move(setting);
   } catch (...) {
     sdk_func::error(QStringLiteral("[dashboard primary] 设为主打印机失败"),
-                    machine_info_local::describe(std::current_exception()));
+                    core::exceptionText(std::current_exception()));
   }
   core::clock().callAfter(PrimaryCoverMs, nullptr, [cover] { cover->hide(); });
 }
@@ -466,7 +457,7 @@ QCoro::Task<bool> MachineInfoState::deleteAllFile(QPointer<MachineInfo> card, bo
   auto done = panel->operationDone(false);
   Q_UNUSED(done);
   if (failure) {
-    sdk_func::error(QStringLiteral("[deleteAllFile] 删除失败"), machine_info_local::describe(failure));
+    sdk_func::error(QStringLiteral("[deleteAllFile] 删除失败"), core::exceptionText(failure));
   }
   co_return false;
 }

@@ -1,5 +1,6 @@
 #include "link/uncaught_errors.h"
 
+#include "core/exception_text.h"
 #include "core/sdk_log.h"
 
 #include <QMutex>
@@ -15,19 +16,6 @@ void logToApplicationLog(const QString &text) {
 QMutex handlerLock;
 Handler currentHandler = &logToApplicationLog;
 
-QString describe(const std::exception_ptr &error) {
-  if (!error) {
-    return QStringLiteral("unknown error");
-  }
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception &e) {
-    return QString::fromUtf8(e.what());
-  } catch (...) {
-    return QStringLiteral("unknown error");
-  }
-}
-
 }  // namespace
 
 void reportUncaughtError(const std::exception_ptr &error, const QString &source) {
@@ -36,7 +24,7 @@ void reportUncaughtError(const std::exception_ptr &error, const QString &source)
     QMutexLocker lock(&handlerLock);
     handler = currentHandler;
   }
-  handler(source + QStringLiteral(": ") + describe(error));
+  handler(source + QStringLiteral(": ") + core::exceptionText(error));
 }
 
 Handler setUncaughtErrorHandler(Handler handler) {

@@ -1,5 +1,6 @@
 #include "printers_page/ip_connection_attempt_coordinator.h"
 
+#include "core/exception_text.h"
 #include "printers/printer_link.h"
 
 #include <stdexcept>
@@ -12,16 +13,7 @@ IpConnectionAttemptCoordinator::IpConnectionAttemptCoordinator(ConnectCall conne
 }
 
 QString IpConnectionAttemptCoordinator::describe(std::exception_ptr error) {
-  if (!error) {
-    return {};
-  }
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception &e) {
-    return QString::fromUtf8(e.what());
-  } catch (...) {
-    return QStringLiteral("unknown error");
-  }
+  return error ? core::exceptionText(error) : QString();
 }
 
 QCoro::Task<> IpConnectionAttemptCoordinator::_reportError(ErrorStep onError, std::exception_ptr error,

@@ -1,5 +1,6 @@
 #include "shell/global_error_logging.h"
 
+#include "core/exception_text.h"
 #include "core/sdk_log.h"
 #include "link/uncaught_errors.h"
 
@@ -34,7 +35,7 @@ struct Installation {
       }
     } catch (...) {
       sdk_func::printConsole(QStringLiteral("Global error logging failed: ") +
-                             describeError(std::current_exception()));
+                             core::exceptionText(std::current_exception()));
     }
   }
 };
@@ -56,18 +57,6 @@ std::optional<QString> traceOrNone(const QString &trace) {
 }
 
 }  // namespace
-
-QString describeError(const std::exception_ptr &error) {
-  if (!error)
-    return QStringLiteral("unknown error");
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception &e) {
-    return QString::fromUtf8(e.what());
-  } catch (...) {
-    return QStringLiteral("unknown error");
-  }
-}
 
 FrameworkErrorHook frameworkErrorHook() {
   return currentFrameworkHook();
@@ -117,10 +106,10 @@ void installGlobalErrorLogging() {
       shared->previousFramework(details);
     } catch (...) {
       sdk_func::printConsole(QStringLiteral("Presenting the framework error failed: ") +
-                             describeError(std::current_exception()));
+                             core::exceptionText(std::current_exception()));
     }
-    shared->safeLog(QStringLiteral("[FrameworkError] ") + details.text, describeError(details.exception),
-                    traceOrNone(details.stackTrace));
+    shared->safeLog(QStringLiteral("[FrameworkError] ") + details.text,
+                    core::exceptionText(details.exception), traceOrNone(details.stackTrace));
   };
   installedAsyncHook() = [shared](const QString &text) {
     // Logged first, then handed to the handler that was there before.
@@ -130,7 +119,7 @@ void installGlobalErrorLogging() {
         shared->previousPlatform(text);
       } catch (...) {
         sdk_func::printConsole(QStringLiteral("The previous uncaught-error handler failed: ") +
-                               describeError(std::current_exception()));
+                               core::exceptionText(std::current_exception()));
       }
     }
     return true;

@@ -39,7 +39,4 @@ AsyncErrorHook asyncErrorHook();
 // second call changes nothing (one console line says so).
 void installGlobalErrorLogging();
 
-// Text of a thrown object: what() of a std::exception, else "unknown error".
-QString describeError(const std::exception_ptr &error);
-
 }  // namespace global_error_logging

@@ -187,15 +187,7 @@ QString dateSectionText(const std::vector<Token> &ts, double serial, bool date19
   const long long totalSeconds = ticks / qint64(unit);
   const long long days = totalSeconds / 86400;
   const long long secondOfDay = totalSeconds % 86400;
-  QDate date;
-  if (date1904)
-    date = QDate(1904, 1, 1).addDays(days);
-  else if (days >= 61)
-    date = QDate(1899, 12, 30).addDays(days);
-  else if (days >= 1)
-    date = QDate(1899, 12, 31).addDays(days == 60 ? 59 : days);  // 1900's 29 February
-  else
-    date = QDate(1899, 12, 30);
+  const QDate date = serialDate(days, date1904);
   const int hour = int(secondOfDay / 3600);
   const int minute = int(secondOfDay / 60 % 60);
   const int second = int(secondOfDay % 60);
@@ -396,6 +388,16 @@ QString numberSectionText(const std::vector<Token> &ts, const QString &stored, d
 
 }  // namespace
 
+QDate serialDate(long long days, bool date1904) {
+  if (date1904)
+    return QDate(1904, 1, 1).addDays(days);
+  if (days >= 61)
+    return QDate(1899, 12, 30).addDays(days);
+  if (days >= 1)
+    return QDate(1899, 12, 31).addDays(days == 60 ? 59 : days);
+  return QDate(1899, 12, 30);
+}
+
 QString builtInCode(int id) {
   static const QHash<int, QString> codes = {
       {1, "0"},
@@ -449,7 +451,7 @@ QString format(const QString &stored, double value, const QString &code, bool da
     chosen = 1;
   const std::vector<Token> &ts = parts[chosen];
   if (isDateSection(ts)) {
-    if (!std::isfinite(value) || value < 0 || value > 2958466)  // up to 9999-12-31
+    if (!std::isfinite(value) || value < 0 || value > kLastSerialDay)
       return generalText(stored, value);
     return dateSectionText(ts, value, date1904);
   }

@@ -789,23 +789,11 @@ bool isDateFormatCode(const QString &code) {
 }
 
 QString dateText(double serial, bool date1904) {
-  if (!std::isfinite(serial) || serial < 0 || serial > 2958466)  // up to 9999-12-31
+  if (!std::isfinite(serial) || serial < 0 || serial > xlsx_number_format::kLastSerialDay)
     return {};
   long long seconds = std::llround(serial * 86400.0);
-  long long days = seconds / 86400;
+  const QDate date = xlsx_number_format::serialDate(seconds / 86400, date1904);
   seconds %= 86400;
-  QDate date;
-  if (date1904) {
-    date = QDate(1904, 1, 1).addDays(days);
-  } else if (days >= 61) {
-    date = QDate(1899, 12, 30).addDays(days);
-  } else if (days >= 1) {
-    // 1900 was no leap year, but the 1900 system counts a 29 February; before it the
-    // serial numbers start one day later.
-    date = QDate(1899, 12, 31).addDays(days == 60 ? 59 : days);
-  } else {
-    date = QDate(1899, 12, 30);
-  }
   if (seconds == 0)
     return date.toString(QStringLiteral("yyyy-MM-dd"));
   return QDateTime(date, QTime(0, 0).addSecs(int(seconds))).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));

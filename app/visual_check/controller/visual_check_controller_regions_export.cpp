@@ -2,6 +2,7 @@
 // state, completed from the vision PC before an export, and read back afterwards.
 #include "visual_check/visual_check_controller.h"
 
+#include "core/exception_text.h"
 #include "core/sdk_log.h"
 #include "visual_check/product_config_archive.h"
 
@@ -48,16 +49,6 @@ std::optional<OcrMatchLevelFeature> exportLevelFeature(const std::optional<OcrMa
 
 void exportLog(const QString &text) {
   sdk_func::info(QStringLiteral("fillNullFeaturesForExport: ") + text);
-}
-
-QString exportErrorText(const std::exception_ptr &error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception &e) {
-    return QString::fromUtf8(e.what());
-  } catch (...) {
-  }
-  return QStringLiteral("unknown error");
 }
 
 // What a worker job gives back: its result or the text of its error (an exception
@@ -166,28 +157,28 @@ QCoro::Task<> VisualCheckController::fillNullFeaturesForExport() {
     try {
       co_await fetchOcrTemplateFromPrinter();
     } catch (...) {
-      exportLog(QStringLiteral("OCR 模板 GET 失败 ") + exportErrorText(std::current_exception()));
+      exportLog(QStringLiteral("OCR 模板 GET 失败 ") + core::exceptionText(std::current_exception()));
     }
   }
   if (!currentOffsetTemplate) {
     try {
       co_await fetchOffsetTemplate();
     } catch (...) {
-      exportLog(QStringLiteral("偏移模板 GET 失败 ") + exportErrorText(std::current_exception()));
+      exportLog(QStringLiteral("偏移模板 GET 失败 ") + core::exceptionText(std::current_exception()));
     }
   }
   if (!currentPrintCheckTemplate) {
     try {
       co_await fetchPrintCheckTemplate();
     } catch (...) {
-      exportLog(QStringLiteral("印刷校验模板 GET 失败 ") + exportErrorText(std::current_exception()));
+      exportLog(QStringLiteral("印刷校验模板 GET 失败 ") + core::exceptionText(std::current_exception()));
     }
   }
   try {
     exportOcrMatchLevel = co_await fetchOcrMatchLevel();
   } catch (...) {
     exportOcrMatchLevel.reset();
-    exportLog(QStringLiteral("matchLevel GET 失败 ") + exportErrorText(std::current_exception()));
+    exportLog(QStringLiteral("matchLevel GET 失败 ") + core::exceptionText(std::current_exception()));
   }
   try {
     const AdvancedConfigFetchResult config = co_await fetchAdvancedConfigWithStatus();
@@ -197,7 +188,7 @@ QCoro::Task<> VisualCheckController::fillNullFeaturesForExport() {
       exportAdvancedConfig.reset();
   } catch (...) {
     exportAdvancedConfig.reset();
-    exportLog(QStringLiteral("config GET 失败 ") + exportErrorText(std::current_exception()));
+    exportLog(QStringLiteral("config GET 失败 ") + core::exceptionText(std::current_exception()));
   }
   try {
     const GoldenCaptureResult capture = co_await captureGoldensForConfiguredFeatures();
@@ -217,7 +208,7 @@ QCoro::Task<> VisualCheckController::fillNullFeaturesForExport() {
     for (GoldenFeature f : {GoldenFeature::ocr, GoldenFeature::contentShift, GoldenFeature::pixelDiff})
       if (_isGoldenFeatureConfigured(f))
         lastCaptureMissingGoldenFeatures.append(f);
-    exportLog(QStringLiteral("golden GET 失败 ") + exportErrorText(std::current_exception()));
+    exportLog(QStringLiteral("golden GET 失败 ") + core::exceptionText(std::current_exception()));
   }
 }
 

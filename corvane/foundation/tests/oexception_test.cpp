@@ -12,13 +12,19 @@ namespace {
 using win::sim::testing::SimFixture;
 
 // Faults in a frame of its own, without cleanups, so the exception thrown from the
-// fault's handler unwinds through it to the caller's catch.
-__attribute__((noipa)) int Divide(int a, int b) {
+// fault's handler unwinds through it to the caller's catch (clang, which compiles the
+// tests, has no noipa: optnone keeps the frame as written).
+#if defined(__clang__)
+#define FAULT_FRAME __attribute__((noinline, optnone))
+#else
+#define FAULT_FRAME __attribute__((noipa))
+#endif
+FAULT_FRAME int Divide(int a, int b) {
   volatile int x = a, y = b;
   return x / y;
 }
 int *volatile gNowhere = nullptr;
-__attribute__((noipa)) int ReadNowhere() {
+FAULT_FRAME int ReadNowhere() {
   return *gNowhere;
 }
 

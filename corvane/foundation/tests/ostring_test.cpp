@@ -78,7 +78,8 @@ TEST(OStringRep, AssignmentSharesAndReleases) {
   EXPECT_EQ(b.Rep(), a.Rep());
   EXPECT_EQ(a.Rep()->refCount.load(), 2u);
   EXPECT_NE(b.Rep(), two);
-  b = b;  // NOLINT: assignment to itself changes nothing
+  OString &same = b;
+  b = same;  // assignment to itself changes nothing
   EXPECT_EQ(a.Rep()->refCount.load(), 2u);
 }
 

@@ -314,7 +314,10 @@ inline QStringList cutTexts(QWidget *window, const CutTextOptions &options = {})
       continue;  // scrolled out of sight
     }
     if (!forCuts) {
-      const QString english = englishFinding(widget, {}, part.shown, options.onlyEnglish);
+      // Judged for its language alone: what it draws, unless that is the user's text.
+      const QString english =
+          englishFinding(widget, showsTypedText(widget) ? std::vector<PlacedRun>{} : drawnParts(widget).runs,
+                         part.shown, options.onlyEnglish);
       if (!english.isEmpty()) {
         found << english;
       }

@@ -8,7 +8,6 @@
 
 #include "testing/cut_texts.h"
 
-#include <QLineEdit>
 #include <QSet>
 #include <QStringList>
 #include <QWidget>
@@ -34,30 +33,15 @@ inline QSet<QString> onlyEnglish(const QStringList &english, const QStringList &
   return only;
 }
 
-// The window's English texts alone (the layout walks look for them beside the cuts, in
-// one pass: CutTextOptions::onlyEnglish).
+// The window's English texts alone: the walk of cutTexts with no widget judged for its
+// cuts (the layout walks look for both in one pass: CutTextOptions::onlyEnglish).
 inline QStringList englishTexts(QWidget *window, const QSet<QString> &onlyEnglish,
                                 const std::function<bool(QWidget *)> &skip = {}) {
-  QStringList found;
-  QList<QWidget *> tree = window->findChildren<QWidget *>();
-  tree.prepend(window);
-  for (QWidget *widget : tree) {
-    if (!widget->isVisible() || widget->window() != window || widget->width() <= 0 || widget->height() <= 0 ||
-        (skip && skip(widget))) {
-      continue;
-    }
-    const ShownPart part = shownPart(widget);
-    if (part.shown.isEmpty()) {
-      continue;
-    }
-    const QString english =
-        englishFinding(widget, showsTypedText(widget) ? std::vector<PlacedRun>{} : drawnParts(widget).runs,
-                       part.shown, onlyEnglish);
-    if (!english.isEmpty()) {
-      found << english;
-    }
-  }
-  return found;
+  CutTextOptions options;
+  options.skip = [](QWidget *) { return true; };
+  options.onlyEnglish = onlyEnglish;
+  options.notForLanguage = skip;
+  return cutTexts(window, options);
 }
 
 }  // namespace testing_support

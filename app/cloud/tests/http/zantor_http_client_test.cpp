@@ -176,7 +176,7 @@ TEST_F(CloudClientOnLoopback, AnOversizedReplyIsRefusedAsABadResponse) {
   const qint64 size = cloud::kMaxReplyBytes + 1024 * 1024;
   QObject::connect(&flood, &QTcpServer::newConnection, [&] {
     QTcpSocket *socket = flood.nextPendingConnection();
-    QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket, size] {
+    QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket] {
       socket->readAll();
       socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
                     QByteArray::number(size) + "\r\n\r\n");

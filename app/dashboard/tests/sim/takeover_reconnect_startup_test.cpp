@@ -271,7 +271,7 @@ TEST_F(TakeoverOnStartup, TheReconnectFromThePromptKeepsThePageTheUserWasOn) {
   ASSERT_TRUE(runWithTime([this] { return prompt() != nullptr; }, 400)) << log.text().toStdString();
   sim->faults().update([](printer_sim::Faults &f) { f.statusPortClosed = false; });
   press(prompt()->confirmButton());
-  ASSERT_TRUE(runWithTime([this] { return globals::isConnected && !globals::isConnecting; }))
+  ASSERT_TRUE(runWithTime([] { return globals::isConnected && !globals::isConnecting; }))
       << log.text().toStdString();
   runWithTime([] { return false; }, 20);
   EXPECT_EQ(menu.selectedMainMenu, 3);
@@ -379,7 +379,7 @@ TEST_F(TakeoverOnStartup, OnThePlainChannelTheStatusBarLeavesConnectionLostAfter
   ASSERT_TRUE(runWithTime([this] { return prompt() != nullptr; }, 400)) << log.text().toStdString();
   EXPECT_EQ(bar->statusText(), QStringLiteral("Connection Lost"));
   press(prompt()->confirmButton());
-  ASSERT_TRUE(runWithTime([this] { return globals::isConnected && !globals::isConnecting; }, 200))
+  ASSERT_TRUE(runWithTime([] { return globals::isConnected && !globals::isConnecting; }, 200))
       << log.text().toStdString();
   runWithTime([] { return false; }, 20);
   EXPECT_NE(bar->statusText(), QStringLiteral("Connection Lost"));

@@ -1,6 +1,7 @@
 // The workbook reader against workbooks written by libxlsxwriter and against parts
 // zipped by hand, its bounds on hostile archives, and the parse into columns.
 #include "label_editor/models/data_link/excel_link_information.h"
+#include "label_editor/repositories/xlsx_number_format.h"
 #include "label_editor/repositories/xlsx_reader.h"
 #include "support/workbook_files.h"
 
@@ -175,6 +176,34 @@ TEST(WorkbookReader, CellTextRules) {
   EXPECT_EQ(xlsx_reader::dateText(59, false), "1900-02-28");
   EXPECT_EQ(xlsx_reader::dateText(61, false), "1900-03-01");
   EXPECT_EQ(xlsx_reader::dateText(45915, false), "2025-09-15");
+}
+
+// A date serial names one day whether a cell is read as a plain date or as its sheet
+// shows it, at the edges of both date systems: the 1900 system's 29 February that
+// never was, its first days, and the last day a serial may name.
+TEST(WorkbookReader, BothDateReadingsNameTheSameDay) {
+  struct Day {
+    double serial;
+    bool date1904;
+    const char *date;
+  };
+  const Day days[] = {
+      {0, false, "1899-12-30"},       {1, false, "1900-01-01"},  {59, false, "1900-02-28"},
+      {60, false, "1900-02-28"},      {61, false, "1900-03-01"}, {45915, false, "2025-09-15"},
+      {2958465, false, "9999-12-31"}, {0, true, "1904-01-01"},   {1, true, "1904-01-02"},
+  };
+  for (const Day &d : days) {
+    SCOPED_TRACE(testing::Message() << d.serial << (d.date1904 ? " (1904)" : " (1900)"));
+    EXPECT_EQ(xlsx_reader::dateText(d.serial, d.date1904), d.date);
+    EXPECT_EQ(xlsx_number_format::format(QString::number(d.serial), d.serial, QStringLiteral("yyyy-mm-dd"),
+                                         d.date1904),
+              d.date);
+  }
+  // Past the last day: no date either way.
+  EXPECT_EQ(xlsx_reader::dateText(2958467, false), "");
+  EXPECT_EQ(
+      xlsx_number_format::format(QStringLiteral("2958467"), 2958467, QStringLiteral("yyyy-mm-dd"), false),
+      "2958467");
 }
 
 // A ZIP entry's declared uncompressed size, in its local header and in the central

@@ -152,7 +152,7 @@ TEST(DocumentEncoding, BrokenTextIsWrittenAsReplacementCharacters) {
   ASSERT_NO_THROW(text = SerializationManager::encodeLabelJson(doc));
   EXPECT_NE(text.find("\xEF\xBF\xBD"), std::string::npos) << text;
   EXPECT_EQ(text.find("\xED\xA0\x80"), std::string::npos);
-  EXPECT_NO_THROW(MergeJson::parse(text));
+  EXPECT_NO_THROW((void)MergeJson::parse(text));
 }
 
 TEST(DocumentDecoding, NestingDeeperThanTheLimitIsRefused) {

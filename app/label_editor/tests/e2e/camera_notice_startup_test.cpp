@@ -25,7 +25,6 @@
 #include "visual_check_pages/visual_verification_page.h"
 
 #include <QApplication>
-#include <QFont>
 #include <QTest>
 
 #include <set>
@@ -40,10 +39,6 @@ class CameraNoticeOnStartup : public OnePrinterStartupTest {
     qputenv("ZANTOR_VISUAL_CHECK_PAGE", "true");
   }
   ~CameraNoticeOnStartup() override { qunsetenv("ZANTOR_VISUAL_CHECK_PAGE"); }
-  void TearDown() override {
-    OnePrinterStartupTest::TearDown();
-    QApplication::setFont(_fontBefore);  // the start-up sets the application's font
-  }
 
   // The camera printer stored as the last one, a label of one text opened as a
   // second start, in a window wide enough for the sidebar's titles.
@@ -140,9 +135,6 @@ class CameraNoticeOnStartup : public OnePrinterStartupTest {
   QString address;
   qint64 sinceInspection = 0;
   std::set<PopupNotificationCard *> cardsSeen;
-
- private:
-  const QFont _fontBefore = QApplication::font();
 };
 
 // The camera fails every other label. One card tells it; on the page (opened and left

@@ -33,7 +33,6 @@
 #include "transport/link_notice_hooks.h"
 
 #include <QApplication>
-#include <QFont>
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -49,10 +48,6 @@ const QByteArray kDataPrintChannelKey = QByteArrayLiteral("data-print-k16!!");
 class DataPrintStartup : public OnePrinterStartupTest {
  protected:
   DataPrintStartup() : OnePrinterStartupTest(kDataPrintChannelKey) {}
-  void TearDown() override {
-    OnePrinterStartupTest::TearDown();
-    QApplication::setFont(_fontBefore);  // the start-up sets the application's font
-  }
 
   void startPrinter() {
     printer_sim::Persona persona = printer_sim::Persona::current(false);
@@ -199,14 +194,7 @@ class DataPrintStartup : public OnePrinterStartupTest {
   }
 
   // The test clock moves in steps, with the printer's answers in between.
-  void pass(qint64 ms, qint64 stepMs = 20) {
-    for (qint64 waited = 0; waited < ms; waited += stepMs) {
-      clock().advance(stepMs);
-      testing_support::processEventsFor(2);
-      sim->sync();
-      testing_support::processEventsFor(2);
-    }
-  }
+  void pass(qint64 ms, qint64 stepMs = 20) { OnePrinterStartupTest::pass(ms, stepMs); }
   bool passUntil(const std::function<bool()> &done, qint64 ms = 20000) {
     for (qint64 waited = 0; waited < ms && !done(); waited += 20)
       pass(20);
@@ -257,9 +245,6 @@ class DataPrintStartup : public OnePrinterStartupTest {
 
   QTemporaryDir files;
   QString address;
-
- private:
-  const QFont _fontBefore = QApplication::font();
 };
 
 TEST_F(DataPrintStartup, EnterInTheRecordFieldGoesThereAndEnterOnTheSidebarPrintsThatRecord) {

@@ -10,7 +10,6 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QFileDialog>
-#include <QFont>
 #include <QLabel>
 #include <QPushButton>
 
@@ -21,10 +20,6 @@ const QByteArray kLanguageChannelKey = QByteArrayLiteral("language-k16!!!!");
 class InterfaceLanguageOnStartup : public OnePrinterStartupTest {
  protected:
   InterfaceLanguageOnStartup() : OnePrinterStartupTest(kLanguageChannelKey) {}
-  void TearDown() override {
-    OnePrinterStartupTest::TearDown();
-    QApplication::setFont(_fontBefore);  // the start-up sets the application's font
-  }
 
   // The file dialog the editor's open asks with, and its look-in label and Cancel.
   struct Shown {
@@ -54,9 +49,6 @@ class InterfaceLanguageOnStartup : public OnePrinterStartupTest {
     runUntil([&asking] { return asking.done(); });
     return shown;
   }
-
- private:
-  const QFont _fontBefore = QApplication::font();
 };
 
 TEST_F(InterfaceLanguageOnStartup, TheFileDialogSpeaksTheInterfaceLanguage) {

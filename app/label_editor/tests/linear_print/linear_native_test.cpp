@@ -165,7 +165,7 @@ TEST_F(LinearNativeTest, NativeOrGraphic) {
 // than the bars and the pad brings the text up to the anchor at most.
 TEST_F(LinearNativeTest, TextAboveAndDeepPull) {
   const int dpi = 300;
-  const auto dots = [dpi](double mm) { return static_cast<long long>(mm * dpi / 25.4); };
+  const auto dots = [](double mm) { return static_cast<long long>(mm * dpi / 25.4); };
   Barcode1DController *above =
       place(LabelWidgetType::code128, QStringLiteral("12345678"), 10, 5, "zantor-en");
   above->updateTextAboveBarcode(true);

@@ -74,7 +74,7 @@ struct LaterCase {
 
 TEST_F(DropDownLifetimeTest, AListWhoseFieldHasGoneCallsNothingAndLeaves) {
   const std::vector<LaterCase> cases = {
-      {"a click on a row", Gone::Field, [this](LabelEditorDropDownHelper *list) { click(list->row(1)); }},
+      {"a click on a row", Gone::Field, [](LabelEditorDropDownHelper *list) { click(list->row(1)); }},
       {"a row chosen by code", Gone::Panel, [](LabelEditorDropDownHelper *list) { list->choose(0); }},
       {"Enter in the free-value field", Gone::Panel,
        [](LabelEditorDropDownHelper *list) {
@@ -125,8 +125,7 @@ struct InsideCase {
 
 TEST_F(DropDownLifetimeTest, AFieldDestroyedByItsOwnCallbackTakesTheListWithIt) {
   const std::vector<InsideCase> cases = {
-      {"a click on a row", Gone::Field, [this](LabelEditorDropDownHelper *list) { click(list->row(1)); }, 1,
-       0},
+      {"a click on a row", Gone::Field, [](LabelEditorDropDownHelper *list) { click(list->row(1)); }, 1, 0},
       {"a row chosen by the panel's own code", Gone::Panel,
        [](LabelEditorDropDownHelper *list) { list->choose(2); }, 1, 0},
       {"Enter in the free-value field", Gone::Panel,

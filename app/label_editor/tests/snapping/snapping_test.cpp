@@ -66,7 +66,7 @@ TEST(SnappingServiceTest, CornersSlotsAndQuadrants) {
   for (const HandleCase &c : handles) {
     const CornerList moved = SnappingService::dragHandleCorners(list, c.direction);
     ASSERT_EQ(moved.size(), c.corners.size());
-    for (size_t k = 0; k < moved.size(); ++k)
+    for (qsizetype k = 0; k < moved.size(); ++k)
       EXPECT_EQ(moved[k], list[c.corners[k]]) << c.direction.x() << "," << c.direction.y();
     EXPECT_EQ(SnappingService::draggedCornerIndex(c.direction), c.dragged);
   }

@@ -261,7 +261,6 @@ TEST_F(MobileSnapshotEdgeCases, TheResolutionIndexSetsTheBarcodeDpi) {
 }
 
 TEST(MobileZnteReaders, TextsAndNumbersByTheirRules) {
-  using C = MobileLabelContentEditorController;
   EXPECT_EQ(MobileLabelDocument::_znteInt(Json(" -0x1F "), 9), -31);
   EXPECT_EQ(MobileLabelDocument::_znteInt(Json("+12"), 9), 12);
   EXPECT_EQ(MobileLabelDocument::_znteInt(Json("1.5"), 9), 9);

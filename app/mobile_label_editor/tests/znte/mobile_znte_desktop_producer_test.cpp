@@ -126,14 +126,14 @@ TEST_F(ZnteDesktopProducer, DesktopDataLinksOpenAsPhoneSources) {
   const MobileDataLinkerList &links = controller.document().shapes()[0]->dataLinkers;
   const char *const expected[] = {
       R"({"type":"const","constData":"No. "})",
-      R"({"type":"serial","serialData":"A-099","step":2,"stepMode":1,"serialDataType":0,)"
-      R"("customSerialChars":"0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ","isUpperCase":true,"enableReset":false,)"
-      R"("resetThreshold":"","resetValue":""})",
+      (R"({"type":"serial","serialData":"A-099","step":2,"stepMode":1,"serialDataType":0,)"
+       R"("customSerialChars":"0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ","isUpperCase":true,"enableReset":false,)"
+       R"("resetThreshold":"","resetValue":""})"),
       "dateTime",
       "inputVariable",
       R"({"type":"sharedVariable","name":"site","internalLinker":{"type":"const","constData":"Brno"}})",
-      R"({"type":"excel","filePath":"/d/parts.xlsx","sheetName":"S1","columnIndex":2,"useFirstRowAsHeader":true,)"
-      R"("selectedRows":[1,3]})",
+      (R"({"type":"excel","filePath":"/d/parts.xlsx","sheetName":"S1","columnIndex":2,"useFirstRowAsHeader":true,)"
+       R"("selectedRows":[1,3]})"),
   };
   ASSERT_EQ(links.size(), std::size(expected));
   for (std::size_t i = 0; i < links.size(); ++i) {

@@ -48,7 +48,6 @@ class HomeLabelEditorPrint : public PhoneSimsStartupTest {
     globals::isOldPrinter = false;
     globals::compatPrinterIp.clear();
     globals::mobileCompatPrinterIps.clear();
-    QApplication::setFont(_fontBefore);  // the start-up sets the application's font
   }
   template <class Page>
   Page *top() const {
@@ -97,9 +96,6 @@ class HomeLabelEditorPrint : public PhoneSimsStartupTest {
   }
 
   QTemporaryDir documents;
-
- private:
-  const QFont _fontBefore = QApplication::font();
 };
 
 TEST_F(HomeLabelEditorPrint, TheCardsLabelEditorPrintsTheNormalWayWithThePrintSettings) {

@@ -11,7 +11,6 @@
 #include "mobile_pages/tests/support/phone_startup_fixture.h"
 
 #include <QApplication>
-#include <QFont>
 #include <nlohmann/json.hpp>
 
 namespace {
@@ -31,12 +30,6 @@ std::shared_ptr<const Json> widthRoute(double width) {
 class ContentEditorOpener : public PhoneStartupTest {
  protected:
   ContentEditorOpener() : PhoneStartupTest(QByteArrayLiteral("phone-label-editor-pa4")) {}
-  void TearDown() override {
-    PhoneStartupTest::TearDown();
-    // The start-up sets the application's font (its Linux fallback); later tests in this
-    // program lay their screens out with the font they started with.
-    QApplication::setFont(_fontBefore);
-  }
 
   void startPhone() {
     PhoneStartupTest::startPhone();
@@ -55,9 +48,6 @@ class ContentEditorOpener : public PhoneStartupTest {
 
   int writes = 0;
   Store::Snapshot written;
-
- private:
-  const QFont _fontBefore = QApplication::font();
 };
 }  // namespace
 

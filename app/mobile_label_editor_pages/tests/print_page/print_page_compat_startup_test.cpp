@@ -46,7 +46,6 @@ class CompatPrintOnPhoneStartup : public PhoneStartupTest {
     globals::mobileCompatPrinterIps.clear();
     globals::compatPrinterIp.clear();
     globals::compatibilityMode = false;
-    QApplication::setFont(_fontBefore);  // the start-up sets the application's font
   }
   void syncPrinters() override {
     if (sim)
@@ -93,9 +92,6 @@ class CompatPrintOnPhoneStartup : public PhoneStartupTest {
   }
 
   std::unique_ptr<printer_sim::PrinterSimulator> sim;
-
- private:
-  const QFont _fontBefore = QApplication::font();
 };
 
 TEST_F(CompatPrintOnPhoneStartup, ThePrintScreenNamesTheCompatibilityPrinterAndChoosingItKeepsItsPipeline) {

@@ -4,7 +4,6 @@
 #include "testing/event_pump.h"
 
 #include <QApplication>
-#include <QFont>
 #include <QTemporaryDir>
 
 // The real phone start-up with a documents folder of the case's own (the drafts go
@@ -17,7 +16,6 @@ class PhoneDocumentsStartupTest : public PhoneStartupTest {
   void TearDown() override {
     PhoneStartupTest::TearDown();
     qunsetenv("ZANTOR_PHONE_DOCUMENTS_DIR");
-    QApplication::setFont(_fontBefore);  // the start-up sets the application's font
   }
   void settle(int ms = 16) {
     clock().advance(ms);
@@ -26,7 +24,4 @@ class PhoneDocumentsStartupTest : public PhoneStartupTest {
   }
 
   QTemporaryDir documents;
-
- private:
-  const QFont _fontBefore = QApplication::font();
 };

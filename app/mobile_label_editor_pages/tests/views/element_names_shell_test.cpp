@@ -59,8 +59,7 @@ class ElementNamesInShell : public PhoneStartupTest {
     PhoneStartupTest::TearDown();
     MobileFilePicker::setCurrent(nullptr);
     qunsetenv("ZANTOR_PHONE_DOCUMENTS_DIR");
-    QApplication::setFont(_fontBefore);               // the start-up sets the application's font
-    globals::isNonChineseLanguage = _languageBefore;  // and applies its language
+    globals::isNonChineseLanguage = _languageBefore;  // the start-up applies its language
   }
   void settle(int ms = 16) {
     clock().advance(ms);
@@ -154,7 +153,6 @@ class ElementNamesInShell : public PhoneStartupTest {
   std::shared_ptr<ChosenPathPicker> picker = std::make_shared<ChosenPathPicker>();
 
  private:
-  const QFont _fontBefore = QApplication::font();
   const bool _languageBefore = globals::isNonChineseLanguage;
 };
 

@@ -15,7 +15,6 @@
 
 #include <QApplication>
 #include <QFile>
-#include <QFont>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -33,10 +32,6 @@ using SetupStore = InMemoryLabelDraftStore;
 class LabelSetupInShell : public PhoneStartupTest {
  protected:
   LabelSetupInShell() : PhoneStartupTest(QByteArrayLiteral("phone-label-setup-pb4")) {}
-  void TearDown() override {
-    PhoneStartupTest::TearDown();
-    QApplication::setFont(_fontBefore);  // the start-up sets the application's font
-  }
 
   void startPhone() {
     PhoneStartupTest::startPhone();
@@ -67,9 +62,6 @@ class LabelSetupInShell : public PhoneStartupTest {
     (save ? dialog->confirmButton() : dialog->cancelButton())->click();
     settle(400);
   }
-
- private:
-  const QFont _fontBefore = QApplication::font();
 };
 }  // namespace
 

@@ -126,7 +126,6 @@ class PdfPrintOnPhone : public PhoneSimsStartupTest {
   void TearDown() override {
     MobileFilePicker::setCurrent(nullptr);
     PhoneSimsStartupTest::TearDown();
-    QApplication::setFont(_fontBefore);  // the start-up sets the application's font
   }
 
   printer_sim::PrinterSimulator &addPrinter(const char *name) {
@@ -190,9 +189,6 @@ class PdfPrintOnPhone : public PhoneSimsStartupTest {
 
   QTemporaryDir folder;
   std::shared_ptr<ScriptedPicker> picker;
-
- private:
-  const QFont _fontBefore = QApplication::font();
 };
 
 }  // namespace pdf_print_test

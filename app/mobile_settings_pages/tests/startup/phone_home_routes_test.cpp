@@ -67,7 +67,6 @@ class PhoneHomeRoutes : public PhoneWithSimsStartup {
     ToastManager::instance().dismiss();
     PhoneWithSimsStartup::TearDown();
     qunsetenv("ZANTOR_PHONE_DOCUMENTS_DIR");
-    QApplication::setFont(_fontBefore);  // the start-up sets the application's font
   }
 
   void startPhone() {
@@ -126,9 +125,6 @@ class PhoneHomeRoutes : public PhoneWithSimsStartup {
   }
 
   QTemporaryDir documents;
-
- private:
-  const QFont _fontBefore = QApplication::font();
 };
 
 // The app-wide pages from the home's bar, each left every way there is.
@@ -391,7 +387,7 @@ TEST_F(PhoneHomeRoutes, EachCardsDetailsAndMaintenanceShowThatCardsPrinter) {
 
   const auto linkedCards = [this] {
     QStringList linked;
-    for (const QString name : {QStringLiteral("QV420 Front desk"), QStringLiteral("QV630 Warehouse")}) {
+    for (const QString &name : {QStringLiteral("QV420 Front desk"), QStringLiteral("QV630 Warehouse")}) {
       QWidget *card = cardOf(name, true);
       if (card && card->property("linked").toBool()) {
         linked << name;
@@ -462,7 +458,6 @@ class PhoneHomeOnRealDisplay : public PhoneWithSimsStartup {
   void TearDown() override {
     ToastManager::instance().dismiss();
     PhoneWithSimsStartup::TearDown();
-    QApplication::setFont(_fontBefore);
   }
   double shown(const QString &name) {
     ToastManager::instance().dismiss();
@@ -470,9 +465,6 @@ class PhoneHomeOnRealDisplay : public PhoneWithSimsStartup {
     testing_support::processEventsFor(20);
     return testing_support::shownAgainstDrawn(*window, name);
   }
-
- private:
-  const QFont _fontBefore = QApplication::font();
 };
 
 TEST_F(PhoneHomeOnRealDisplay, TheHomeWithNoneOneAndTwoPrintersShowsAsDrawn) {

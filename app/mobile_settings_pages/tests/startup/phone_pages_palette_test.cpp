@@ -58,7 +58,6 @@ class PhonePagesFixture : public PhoneWithSimsStartup {
     ToastManager::instance().dismiss();
     PhoneWithSimsStartup::TearDown();
     qunsetenv("ZANTOR_PHONE_DOCUMENTS_DIR");
-    QApplication::setFont(_fontBefore);  // the start-up sets the application's font
   }
 
   // The phone with its printer connected from the home, a notification waiting and a
@@ -197,9 +196,6 @@ class PhonePagesFixture : public PhoneWithSimsStartup {
   }
 
   QTemporaryDir documents;
-
- private:
-  const QFont _fontBefore = QApplication::font();
 };
 
 class PhonePagesInTheProgramsPalette : public PhonePagesFixture {

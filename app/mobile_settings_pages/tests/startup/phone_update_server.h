@@ -3,27 +3,16 @@
 // A fake update server for the phone's firmware checks in the phone start-up tests.
 #include "mobile_settings/version_controller.h"
 #include "printer_sim/firmware_package.h"
-#include "testing/closed_update_server.h"
-#include "update_sim/update_server_simulator.h"
+#include "shell/tests/support/loopback_update_server.h"
 
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
 // A fake update server for the phone's firmware checks, named by the configuration
 // while it lives; the phone keeps its packages in a scratch documents folder.
-struct PhoneUpdateServer {
-  PhoneUpdateServer() {
-    listening = server.listen(update_sim::pickLoopbackAddress());
-    qputenv("ZANTOR_UPDATE_SERVER_URL", server.baseUrl().toString().toUtf8());
-    qputenv("ZANTOR_FIRMWARE_ALLOW_LOOPBACK_HTTP", "true");
-    VersionController::documentsFolderForTest = documents.path();
-  }
-  ~PhoneUpdateServer() {
-    VersionController::documentsFolderForTest.clear();
-    qunsetenv("ZANTOR_FIRMWARE_ALLOW_LOOPBACK_HTTP");
-    qunsetenv("ZANTOR_UPDATE_SERVER_URL");
-    testing_support::useClosedUpdateServer();
-  }
+struct PhoneUpdateServer : LoopbackUpdateServer {
+  PhoneUpdateServer() { VersionController::documentsFolderForTest = documents.path(); }
+  ~PhoneUpdateServer() { VersionController::documentsFolderForTest.clear(); }
   // Offers a newer application package of payloadBytes random bytes; returns its route
   // (served as it stands unless the caller changes it) and keeps its bytes.
   update_sim::Route &offerPackage(int payloadBytes, quint32 seed) {
@@ -44,8 +33,6 @@ struct PhoneUpdateServer {
   void serve() { server.setRoute(QStringLiteral("/fw/") + kQv, route); }
 
   static inline const QString kQv = QStringLiteral("QvSeriesAppQvPackageV9.9.9.tar.bz2");
-  update_sim::UpdateServerSimulator server;
-  bool listening = false;
   QTemporaryDir documents;
   QByteArray package;
   update_sim::Route route;

@@ -139,7 +139,7 @@ void AboutFixture::typeDescription(const QString &text) {
 }
 
 bool AboutFixture::until(const std::function<bool()> &done) {
-  return testing_support::processEventsUntil(done, 10000, QEventLoop::AllEvents, [this] {
+  return testing_support::processEventsUntil(done, 10000, QEventLoop::AllEvents, [] {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   });
 }

@@ -348,7 +348,7 @@ TEST_F(ConnectOnSim, TheAddressWindowConnectsReadsTheUidAndASecondClientGivesOne
   page->textModel().setText(QStringLiteral(" ") + ip + QStringLiteral(" "));
   press(page->connectButton());
   ASSERT_TRUE(runUntil([this] { return !pc().connectedPrinterList.isEmpty(); }));
-  ASSERT_TRUE(runUntil([this] { return globals::readConnectPrinterInfo().has_value(); }));
+  ASSERT_TRUE(runUntil([] { return globals::readConnectPrinterInfo().has_value(); }));
   settle(10);
   // The window closes about 280 ms after the connect.
   int closedAfterMs = 0;

@@ -13,6 +13,8 @@
 #include "support/one_printer_startup.h"
 #include "testing/event_pump.h"
 
+#include <QApplication>
+#include <QFont>
 #include <QMainWindow>
 
 #include <gtest/gtest.h>
@@ -152,8 +154,7 @@ TEST_P(IntentionalDisconnect, ALinkLostAfterTheUsersDisconnectIsLeftAloneForThir
   globals::saveConnectPrinterInfo(nlohmann::ordered_json{{"name", "Desk"}, {"IP", address.toStdString()}});
   startApplication();
   // The stored printer is reconnected by the start-up, with its status port.
-  ASSERT_TRUE(runUntil([this] { return app_main::startupZnteOpenGate().isReady(); }))
-      << log.text().toStdString();
+  ASSERT_TRUE(runUntil([] { return app_main::startupZnteOpenGate().isReady(); })) << log.text().toStdString();
   ASSERT_TRUE(globals::isConnected) << log.text().toStdString();
   ASSERT_EQ(pc().connectedPrinterList.size(), 1);
   EXPECT_EQ(holder().currentMsg(), "Host : " + address);
@@ -183,6 +184,28 @@ TEST_P(IntentionalDisconnect, ALinkLostAfterTheUsersDisconnectIsLeftAloneForThir
     EXPECT_TRUE(runUntil([&] { return sim->state().connectRequests() > dialsBefore; }))
         << log.text().toStdString();
   }
+}
+
+// The start-up sets the application's font; the start-up fixture puts it back at the
+// case's end, so that the cases after it in the program (a suite runs in one) lay out
+// with the font they began with.
+TEST(StartupFixture, PutsTheApplicationsFontBackAtTheCasesEnd) {
+  class OneCase : public OnePrinterStartupTest {
+   public:
+    OneCase() : OnePrinterStartupTest(kClockChannelKey) {}
+    void TestBody() override {}
+    using OnePrinterStartupTest::startApplication;
+    using OnePrinterStartupTest::TearDown;
+  };
+  const QString before = QApplication::font().toString();
+  {
+    OneCase started;
+    ASSERT_NO_FATAL_FAILURE(started.startApplication());
+    ASSERT_NE(QApplication::font().toString(), before)
+        << "the start-up no longer sets the font: this case shows nothing";
+    started.TearDown();
+  }
+  EXPECT_EQ(QApplication::font().toString(), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(Marks, IntentionalDisconnect,

@@ -34,8 +34,7 @@ TEST_F(StrictPrinterOnDesktopStartup, StaysLinkedForAMinuteWhileItsFirmwareNotic
   const QString address = startPrinter(persona, kStrictKey);
   globals::saveConnectPrinterInfo(nlohmann::ordered_json{{"name", "Desk"}, {"IP", address.toStdString()}});
   startApplication();
-  ASSERT_TRUE(runUntil([this] { return app_main::startupZnteOpenGate().isReady(); }))
-      << log.text().toStdString();
+  ASSERT_TRUE(runUntil([] { return app_main::startupZnteOpenGate().isReady(); })) << log.text().toStdString();
   ASSERT_TRUE(globals::isConnected) << log.text().toStdString();
   ASSERT_TRUE(runUntil([this] { return sim->statusSessionCount() > 0; }));
   const int dials = sim->state().connectRequests();

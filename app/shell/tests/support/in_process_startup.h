@@ -29,9 +29,11 @@
 #include "transport/usb_send_data.h"
 
 #include <qcoro/qcorotask.h>
+#include <QApplication>
 #include <QByteArray>
 #include <QDir>
 #include <QEventLoop>
+#include <QFont>
 #include <QMainWindow>
 #include <QString>
 #include <QTemporaryDir>
@@ -120,6 +122,9 @@ class InProcessStartupTest : public ::testing::Test {
     qunsetenv("QVMESSAGE_USB_BACKEND");
     core::AppConfig::setCurrent(nullptr);
     app_secrets::reload();
+    // The start-up sets the application's font: the cases after this one in the
+    // program lay their screens out with the font they started with.
+    QApplication::setFont(_fontBefore);
   }
 
   // The case's simulators: brought up to date in every round of runUntil, and
@@ -140,6 +145,17 @@ class InProcessStartupTest : public ::testing::Test {
     testing_support::processEventsFor(20);
     clock().advance(2000);
     ASSERT_TRUE(runUntil([this] { return home() != nullptr; })) << "the home page did not appear";
+  }
+
+  // Lets ms pass on the test clock in steps of stepMs, the case's printers kept in step
+  // between them.
+  void pass(qint64 ms, qint64 stepMs = 50) {
+    for (qint64 waited = 0; waited < ms; waited += stepMs) {
+      clock().advance(stepMs);
+      testing_support::processEventsFor(2);
+      syncPrinters();
+      testing_support::processEventsFor(2);
+    }
   }
 
   // Socket and worker events only: the clock stands still.
@@ -189,4 +205,7 @@ class InProcessStartupTest : public ::testing::Test {
   app_entry::UtilityChannel channel;
   std::unique_ptr<QMainWindow> window;
   std::unique_ptr<QCoro::Task<>> running;
+
+ private:
+  const QFont _fontBefore = QApplication::font();
 };

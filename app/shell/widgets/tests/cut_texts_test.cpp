@@ -132,7 +132,7 @@ TEST(CutTexts, FindsEachKindOfCutAndPassesWholeTexts) {
 
 // English and Spanish tables of a few keys: a text only the English one holds is shown
 // in the wrong language; a name both hold, a single letter and a user's typed text are
-// not.
+// not. Alone, and in the one pass that also looks for cuts.
 TEST(EnglishTexts, FindsTheEnglishOnlyTextsOfALabelOrAFieldHint) {
   const QSet<QString> onlyEnglish = testing_support::onlyEnglish(
       {QStringLiteral("Utility"), QStringLiteral("Select rotation"), QStringLiteral("QV Script"),
@@ -165,6 +165,10 @@ TEST(EnglishTexts, FindsTheEnglishOnlyTextsOfALabelOrAFieldHint) {
   };
   expectFindings(fixtures,
                  [&](QWidget *window) { return testing_support::englishTexts(window, onlyEnglish); });
+  // The same in the layout walks' one pass, beside the cuts (none here).
+  testing_support::CutTextOptions withCuts;
+  withCuts.onlyEnglish = onlyEnglish;
+  expectFindings(fixtures, [&](QWidget *window) { return testing_support::cutTexts(window, withCuts); });
 }
 
 }  // namespace

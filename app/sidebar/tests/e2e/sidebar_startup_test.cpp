@@ -15,7 +15,7 @@
 #include "shell/menu_page_controller.h"
 #include "shell/overlay_controllers.h"
 #include "shell/show_dialog_tips.h"
-#include "shell/tests/support/in_process_startup.h"
+#include "shell/tests/support/one_printer_startup.h"
 #include "shell/widgets/button_custom.h"
 #include "sidebar/page_selector.h"
 #include "sidebar/printer_selector.h"
@@ -38,40 +38,17 @@ namespace {
 
 const QByteArray kSidebarChannelKey = QByteArrayLiteral("side-channel-k16");
 
-class SidebarStartup : public InProcessStartupTest {
+class SidebarStartup : public OnePrinterStartupTest {
  protected:
-  SidebarStartup() : InProcessStartupTest(kSidebarChannelKey) { sidebar::install(); }
-
-  void syncPrinters() override {
-    if (sim)
-      sim->sync();
-  }
-  void stopPrinters() override {
-    if (sim)
-      sim->stop();
-  }
+  SidebarStartup() : OnePrinterStartupTest(kSidebarChannelKey) { sidebar::install(); }
 
   QString startPrinter() {
-    printer_sim::SimulatorOptions options;
-    options.address = printer_sim::pickLoopbackAddress();
-    options.persona = printer_sim::Persona::current(true);
-    options.channelKey = kSidebarChannelKey;
-    persona = options.persona;
-    sim = std::make_unique<printer_sim::PrinterSimulator>(options);
-    QString error;
-    EXPECT_TRUE(sim->start(&error)) << error.toStdString();
-    return options.address.toString();
+    persona = printer_sim::Persona::current(true);
+    return OnePrinterStartupTest::startPrinter(persona, kSidebarChannelKey);
   }
 
   // The test clock moves in steps of stepMs, with the printer's answers in between.
-  void pass(qint64 ms, qint64 stepMs = 100) {
-    for (qint64 waited = 0; waited < ms; waited += stepMs) {
-      clock().advance(stepMs);
-      testing_support::processEventsFor(2);
-      sim->sync();
-      testing_support::processEventsFor(2);
-    }
-  }
+  void pass(qint64 ms, qint64 stepMs = 100) { OnePrinterStartupTest::pass(ms, stepMs); }
   // Starts the program with the stored network printer and waits for its reconnect.
   void startConnected() {
     address = startPrinter();
@@ -87,7 +64,6 @@ class SidebarStartup : public InProcessStartupTest {
   }
   MenuPageController &menu() { return core::ServiceLocator::instance().find<MenuPageController>(); }
 
-  std::unique_ptr<printer_sim::PrinterSimulator> sim;
   QString address;
   printer_sim::Persona persona;
   Sidebar *bar = nullptr;

@@ -24,7 +24,7 @@
 #include "settings/utility_function_controller.h"
 #include "settings_pages/settings_pages_ui.h"
 #include "shell/menu_page_controller.h"
-#include "shell/tests/support/in_process_startup.h"
+#include "shell/tests/support/one_printer_startup.h"
 #include "shell/widgets/buttons_close.h"
 #include "shell/widgets/overlays_dropdown.h"
 #include "shell/widgets/widget_list.h"
@@ -126,43 +126,17 @@ QStringList chineseTexts(const QStringList &drawn) {
   return found;
 }
 
-class LanguageSwitch : public InProcessStartupTest {
+class LanguageSwitch : public OnePrinterStartupTest {
  protected:
   // The start-up installs the program's module list (app_modules::install).
-  LanguageSwitch() : InProcessStartupTest(kSwitchChannelKey) {}
+  LanguageSwitch() : OnePrinterStartupTest(kSwitchChannelKey) {}
 
-  void syncPrinters() override {
-    if (sim) {
-      sim->sync();
-    }
-  }
-  void stopPrinters() override {
-    if (sim) {
-      sim->stop();
-    }
-  }
-
-  void pass(qint64 ms, qint64 stepMs = 100) {
-    for (qint64 waited = 0; waited < ms; waited += stepMs) {
-      clock().advance(stepMs);
-      testing_support::processEventsFor(2);
-      if (sim) {
-        sim->sync();
-      }
-      testing_support::processEventsFor(2);
-    }
-  }
+  void pass(qint64 ms, qint64 stepMs = 100) { OnePrinterStartupTest::pass(ms, stepMs); }
 
   void startConnected() {
-    printer_sim::SimulatorOptions options;
-    options.address = printer_sim::pickLoopbackAddress();
-    options.persona = printer_sim::Persona::current(true);
-    options.channelKey = kSwitchChannelKey;
-    sim = std::make_unique<printer_sim::PrinterSimulator>(options);
-    QString error;
-    ASSERT_TRUE(sim->start(&error)) << error.toStdString();
-    globals::saveConnectPrinterInfo(
-        nlohmann::ordered_json{{"name", "Desk"}, {"IP", options.address.toString().toStdString()}});
+    const QString address = startPrinter(printer_sim::Persona::current(true), kSwitchChannelKey);
+    ASSERT_TRUE(sim->isRunning());
+    globals::saveConnectPrinterInfo(nlohmann::ordered_json{{"name", "Desk"}, {"IP", address.toStdString()}});
     startApplication();
     ASSERT_TRUE(runUntil([] { return app_main::startupZnteOpenGate().isReady(); }))
         << log.text().toStdString();
@@ -209,8 +183,6 @@ class LanguageSwitch : public InProcessStartupTest {
   }
 
   QWidget *page() { return home() ? home()->currentPage() : nullptr; }
-
-  std::unique_ptr<printer_sim::PrinterSimulator> sim;
 };
 
 struct PageKind {

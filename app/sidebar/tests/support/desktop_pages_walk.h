@@ -58,19 +58,6 @@ class DesktopPagesWalk : public OnePrinterStartupTest {
   void TearDown() override {
     OnePrinterStartupTest::TearDown();
     qunsetenv("ZANTOR_VISUAL_CHECK_PAGE");
-    QApplication::setFont(_fontBefore);  // the start-up sets the application's font
-  }
-
-  // Lets ms pass on the test clock in steps, the printer kept in step.
-  void pass(qint64 ms, qint64 stepMs = 50) {
-    for (qint64 waited = 0; waited < ms; waited += stepMs) {
-      clock().advance(stepMs);
-      testing_support::processEventsFor(2);
-      if (sim) {
-        sim->sync();
-      }
-      testing_support::processEventsFor(2);
-    }
   }
 
   // The program started in that interface language (0 English, 1 Chinese, 2 Czech,
@@ -305,5 +292,4 @@ class DesktopPagesWalk : public OnePrinterStartupTest {
 
  private:
   QByteArray _key;
-  const QFont _fontBefore = QApplication::font();
 };
