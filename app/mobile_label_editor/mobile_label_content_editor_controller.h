@@ -69,10 +69,6 @@ class MobileLabelContentEditorController : public QObject {
   void updated(const QString &id);
 
  private:
-  // The three parts reach one another through the editor.
-  friend class MobileLabelCodesAndData;
-  friend class MobileLabelEditing;
-  friend class MobileLabelDocument;
   std::unique_ptr<MobileLabelCodesAndData> _codes;
   std::unique_ptr<MobileLabelEditing> _editing;
   std::unique_ptr<MobileLabelDocument> _document;

@@ -422,10 +422,10 @@ void MobileCanvasArea::pointerDown(int id, QPointF position) {
   if (!known) {
     _canvasPointerIds.emplace_back(id, position);
   }
-  c.editing().isBackgroundPanActive = false;
+  _isBackgroundPanActive = false;
   c.editing().onCanvasPointerDown(id, position);
   if (!c.editing().isCanvasLocked()) {
-    c.editing().isBackgroundPanActive = !labelBlockRect().contains(position);
+    _isBackgroundPanActive = !labelBlockRect().contains(position);
   }
   if (c.editing().isMultiTouchActive()) {
     // A second finger: the pinch takes over from any one-finger gesture.
@@ -443,19 +443,19 @@ void MobileCanvasArea::pointerDown(int id, QPointF position) {
   if (finite && _recognizer->down(overlayNode(), mm * _geometry.scale + overlayOffset, position)) {
     _press.byShapeViews = true;
     _press.rootOffset = overlayOffset;
-    c.editing().isCanvasPanArmed = false;
+    _isCanvasPanArmed = false;
     // A handle reaching beyond the label block drags the handle, not the view.
-    c.editing().isBackgroundPanActive = false;
+    _isBackgroundPanActive = false;
     return;
   }
   if (onCard && _recognizer->down(contentNode(), mm * _geometry.scale, position)) {
     _press.byShapeViews = true;
-    c.editing().isCanvasPanArmed = false;
+    _isCanvasPanArmed = false;
     return;
   }
-  c.editing().isCanvasPanArmed = onCard && !c.editing().isCanvasLocked() &&
-                                 mobile_canvas_hits::shouldStartCanvasPan(c, mm, _geometry.scale);
-  if (onCard && !c.editing().isCanvasPanArmed) {
+  _isCanvasPanArmed = onCard && !c.editing().isCanvasLocked() &&
+                      mobile_canvas_hits::shouldStartCanvasPan(c, mm, _geometry.scale);
+  if (onCard && !_isCanvasPanArmed) {
     const int target = mobile_canvas_hits::dragTargetAt(c, mm, _geometry.scale);
     const auto &shapes = c.document().shapes();
     if (target >= 0 && target < int(shapes.size()) && shapes[std::size_t(target)] &&
@@ -475,8 +475,7 @@ void MobileCanvasArea::pointerMove(int id, QPointF position) {
   const QPointF delta = position - known->second;
   known->second = position;
   c.editing().onCanvasPointerMove(id, position);
-  if (c.editing().isBackgroundPanActive && !c.editing().isMultiTouchActive() &&
-      !c.editing().isCanvasLocked()) {
+  if (_isBackgroundPanActive && !c.editing().isMultiTouchActive() && !c.editing().isCanvasLocked()) {
     c.editing().markCanvasViewManuallyAdjusted();
     c.editing().setCanvasViewOffsetX(c.editing().canvasViewOffsetX() + delta.x());
     c.editing().setCanvasViewOffsetY(c.editing().canvasViewOffsetY() + delta.y());
@@ -511,7 +510,7 @@ void MobileCanvasArea::pointerMove(int id, QPointF position) {
     const QPointF mm =
         MobileCanvasGesturePolicy::viewDeltaToContentMm(step, _geometry.quarterTurns, _geometry.scale);
     c.editing().applyDragWithSnapping(_press.dragIndex, mm.x(), mm.y(), _geometry.scale);
-  } else if (c.editing().isCanvasPanArmed && !c.editing().isCanvasLocked()) {
+  } else if (_isCanvasPanArmed && !c.editing().isCanvasLocked()) {
     c.editing().markCanvasViewManuallyAdjusted();
     const QPointF cardDelta = MobileCanvasViewPolicy::viewDeltaToContent(step, _geometry.quarterTurns);
     const QPointF view = MobileCanvasViewPolicy::contentDeltaToView(cardDelta, _geometry.quarterTurns);
@@ -532,14 +531,14 @@ void MobileCanvasArea::pointerUp(int id, QPointF position, bool cancelled) {
   }
   Controller &c = *_controller;
   c.editing().onCanvasPointerUp(id);
-  c.editing().isBackgroundPanActive = false;
+  _isBackgroundPanActive = false;
   if (id != _press.id || _press.state == PointerState::idle) {
     return;
   }
   if (_press.byShapeViews) {
     const QPointF offset = _press.rootOffset;
     _press = {};
-    c.editing().isCanvasPanArmed = false;
+    _isCanvasPanArmed = false;
     if (cancelled) {
       _recognizer->cancel();
     } else {
@@ -561,7 +560,7 @@ void MobileCanvasArea::endPress(bool) {
     if (_press.state == PointerState::moved && _press.dragIndex >= 0) {
       _controller->editing().clearSnappingLines();
     }
-    _controller->editing().isCanvasPanArmed = false;
+    _isCanvasPanArmed = false;
   }
   _press = {};
 }

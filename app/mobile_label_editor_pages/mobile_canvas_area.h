@@ -116,6 +116,10 @@ class MobileCanvasArea : public QWidget, public LabelCaptureTarget {
     bool byShapeViews = false;  // the shape views took this pointer
     QPointF rootOffset;         // where the label's top-left lies in the tree that took it
   } _press;
+  // A one-finger drag of the press pans the view (it began off the label or on nothing);
+  // a finger that went down off the label block pans it while it moves.
+  bool _isCanvasPanArmed = false;
+  bool _isBackgroundPanActive = false;
   // The shape views and what tells their taps from their pans.
   std::unique_ptr<MobileCanvasContent> _content;
   std::unique_ptr<CanvasGestureRecognizer> _recognizer;

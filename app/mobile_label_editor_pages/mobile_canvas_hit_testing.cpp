@@ -133,7 +133,6 @@ void tapSelect(Controller &c, QPointF p, double scale) {
     return;
   }
   if (!hit) {
-    c.editing().isCanvasPanArmed = true;
     if (c.editing().isMultiSelectMode()) {
       c.editing().clearMultiSelection();
     } else {

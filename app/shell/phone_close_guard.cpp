@@ -39,7 +39,7 @@ void forwardPhoneLifecycleState(AppLifecycleState state) {
     listener->didChangeAppLifecycleState(state);
   }
   auto *editor = locator.tryFind<MobileLabelContentEditorController>();
-  if (editor && editor->document().isLifecycleObserver) {
+  if (editor && editor->document().isLifecycleObserver()) {
     editor->didChangeAppLifecycleState(state);
   }
   MobilePermissionManager::didChangeAppLifecycleState(state);

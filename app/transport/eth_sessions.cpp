@@ -5,6 +5,7 @@
 #include "core/timer.h"
 #include "link/globals.h"
 #include "link/sdk_reply_routing.h"
+#include "transport/closing_socket_owner.h"
 #include "transport/connected_printer_list.h"
 #include "transport/eth_receive.h"
 #include "transport/eth_rx_worker.h"
@@ -41,7 +42,7 @@ std::map<QString, std::shared_ptr<ConnectFuture>> _ethConnectInFlight;
 
 // The owner of every data socket (they die with it at the latest).
 QObject &ethSocketOwner() {
-  static QObject owner;
+  static ClosingSocketOwner owner;
   return owner;
 }
 

@@ -5,6 +5,7 @@
 #include "core/service_locator.h"
 #include "core/timer.h"
 #include "link/globals.h"
+#include "transport/closing_socket_owner.h"
 #include "transport/status_completer.h"
 #include "transport/status_socket_wait.h"
 
@@ -43,7 +44,7 @@ RawClientState &state() {
 // The parent of the client's sockets; made after the state so that it dies first.
 QObject &commandSocketOwner() {
   state();
-  static QObject owner;
+  static ClosingSocketOwner owner;
   return owner;
 }
 

@@ -4,6 +4,7 @@
 #include "core/sdk_log.h"
 #include "link/globals.h"
 #include "link/mobile_printer_takeover.h"
+#include "transport/closing_socket_owner.h"
 #include "transport/desktop_printer_takeover.h"
 #include "transport/eth_sessions.h"
 #include "transport/report_dispatch.h"
@@ -50,7 +51,7 @@ QObject &statusSocketOwner() {
   // reach them when they are destroyed at exit.
   sessions();
   reapedQuietly();
-  static QObject owner;
+  static ClosingSocketOwner owner;
   return owner;
 }
 

@@ -326,6 +326,8 @@ class LabelEditorController : public QObject {
   label_editor::FilesController _computerFiles;
   UndoRedoController _undoRedoController;
   DataLinker _dataLinker;
+  // The last label built was drawn from the preview's copies (onPrintDone reads it).
+  bool _lastLabelFromCopies = false;
   PrintAndPreviewController _printAndPreview;
   RFIDDataLinkingController _rfidDataLinking;
   TabManager _tabManager;

@@ -19,6 +19,8 @@
 
 #include <algorithm>
 #include <memory>
+#include <typeinfo>
+#include <utility>
 #include <vector>
 
 const PrinterProfile &LabelEditorController::printerProfile() const {
@@ -59,14 +61,38 @@ int LabelEditorController::printLabelCount() const {
 QCoro::Task<QByteArray> LabelEditorController::generateGlobalCommand(int labelNumber) {
   const PrintJobContext context = buildPrintJobContext();
   const int dpi = tphDpi();
-  // The copy keeps every element alive while its command is awaited.
-  const QList<std::shared_ptr<WidgetSpecificController>> elements = _widgetManager.labelItemsDisplay;
+  // While the preview is shown, label N is drawn from the copies its page N draws. The
+  // phone's print elements, which carry its print hooks, and a print without the preview
+  // move the elements on record by record instead. The list keeps every element alive
+  // while its command is awaited.
+  const QList<std::shared_ptr<WidgetSpecificController>> own = _widgetManager.labelItemsDisplay;
+  const bool phone =
+      !_printAndPreview.isOpen() ||
+      std::any_of(own.begin(), own.end(), [](const auto &element) { return element->isPhonePrintElement(); });
+  const int record =
+      (context.columns >= 2 ? (labelNumber - 1) / std::max(1, context.copies) : labelNumber - 1);
+  QList<std::shared_ptr<WidgetSpecificController>> elements =
+      phone ? own : _printAndPreview.recordCopies(record);
+  _lastLabelFromCopies = !phone;
+  // An element the preview makes no faithful copy of (ISBN, an older kind, one with a
+  // print picture of its own) prints from itself at the record.
+  for (qsizetype i = 0; i < elements.size() && i < own.size(); ++i) {
+    const WidgetSpecificController *copy = elements[i].get();
+    if (copy && typeid(*copy) == typeid(*own[i]) && !own[i]->printImageOverride)
+      continue;
+    if (own[i]->pageIndex() != record)
+      own[i]->updatePageIndex(record);
+    elements[i] = own[i];
+  }
   std::vector<ElementCommandSource *> sources;
   sources.reserve(size_t(elements.size()));
   for (const auto &element : elements)
     sources.push_back(element.get());
   try {
-    auto task = PrintCommandService::buildLabelCommand(dpi, sources, context, labelNumber, rfidWidget());
+    auto task =
+        PrintCommandService::buildLabelCommand(dpi, sources, context, labelNumber, rfidWidget(),
+                                               phone ? PrintCommandService::Elements::advancedByTheJob
+                                                     : PrintCommandService::Elements::atTheLabelsRecord);
     co_return co_await std::move(task);
   } catch (const PrinterClockPrintException &error) {
     _notifyPrinterClockRejected(error);
@@ -182,8 +208,13 @@ void LabelEditorController::onPrintDone(std::optional<int> printedRecords) {
   // Each link carries its state over from the first record the job did not print.
   QStringList sharedNames;
   const auto elements = _widgetManager.labelItemsDisplay;
+  // Labels drawn from the preview's copies left the elements at the first record: the
+  // links carry on by the records printed, the whole amount without a count.
+  const bool fromCopies = std::exchange(_lastLabelFromCopies, false);
   for (const auto &element : elements) {
-    const int index = printedRecords ? std::min(element->pageIndex(), *printedRecords) : element->pageIndex();
+    const int index = fromCopies       ? printedRecords.value_or(_settingsManager.printAmount)
+                      : printedRecords ? std::min(element->pageIndex(), *printedRecords)
+                                       : element->pageIndex();
     const auto links = element->dataLinkers();
     for (const auto &link : links) {
       link->resetPageIndex(index);

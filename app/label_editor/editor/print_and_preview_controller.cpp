@@ -199,6 +199,7 @@ std::shared_ptr<WidgetSpecificController> PrintAndPreviewController::_makeCopy(
   if (!copy)
     return nullptr;
   copy->setIsPreviewCopy(true);
+  copy->setRecordSource(&source);
   // The source's data is read afresh under its design: a copy never changes the label.
   source.refreshRecordData();
   copy->updateAllValues(values);
@@ -208,12 +209,18 @@ std::shared_ptr<WidgetSpecificController> PrintAndPreviewController::_makeCopy(
   _savedPositions.insert(id, QPointF(copy->xPos(), copy->yPos()));
   copy->setXPos(copy->xPos() + offsetLeft() * kOffsetScale);
   copy->setYPos(copy->yPos() + offsetTop() * kOffsetScale);
+  copy->setCopyLabelOrigin(_copyLabelOrigin());
   return copy;
 }
 
-void PrintAndPreviewController::_ensureDataReady(int record, bool warnIfOutOfBounds) {
-  if (!_editor || record < 0 || record >= printAmount() || _liveCopies.contains(record))
-    return;
+QPointF PrintAndPreviewController::_copyLabelOrigin() {
+  // A copy sits where its source does, less the label's place on the canvas, plus the
+  // preview's origin and the print offsets.
+  const QPointF canvasLabel = _editor ? _editor->settingsManager()->getLabelPosition() : QPointF();
+  return canvasLabel - _labelPosition() + QPointF(offsetLeft() * kOffsetScale, offsetTop() * kOffsetScale);
+}
+
+PrintAndPreviewController::ElementList PrintAndPreviewController::_copiesOf(int record) {
   ElementList copies;
   // The copy keeps the sources alive while they are copied.
   const auto sources = _editor->widgetManager()->labelItemsDisplay;
@@ -226,6 +233,41 @@ void PrintAndPreviewController::_ensureDataReady(int record, bool warnIfOutOfBou
                       QString::fromUtf8(error.what()));
     }
   }
+  return copies;
+}
+
+PrintAndPreviewController::ElementList PrintAndPreviewController::recordCopies(int record) {
+  ElementList sources = _editor ? _editor->widgetManager()->labelItemsDisplay : ElementList();
+  if (!_editor || record < 0)
+    return sources;
+  // While the preview is shown the print takes its pages' copies (made now for a record
+  // not on screen, and let go as the preview lets go of far records); else copies of its
+  // own, kept no longer than the label.
+  ElementList copies;
+  if (_isOpen) {
+    _ensureDataReady(record, false);
+    copies = _liveCopies.value(record);
+    _evictDistantData(record, currentDataIndex());
+  } else {
+    copies = _copiesOf(record);
+  }
+  // In the order of the sources, the element without a copy left empty: a label's
+  // elements keep their places (their pictures are named by them).
+  ElementList aligned;
+  aligned.reserve(sources.size());
+  for (const auto &source : std::as_const(sources)) {
+    const auto found = std::find_if(copies.cbegin(), copies.cend(), [&source](const auto &copy) {
+      return copy->recordSource() == source.get();
+    });
+    aligned.append(found != copies.cend() ? *found : nullptr);
+  }
+  return aligned;
+}
+
+void PrintAndPreviewController::_ensureDataReady(int record, bool warnIfOutOfBounds) {
+  if (!_editor || record < 0 || record >= printAmount() || _liveCopies.contains(record))
+    return;
+  const ElementList copies = _copiesOf(record);
   _liveCopies.insert(record, copies);
   if (warnIfOutOfBounds)
     _checkBounds(copies);
@@ -327,6 +369,17 @@ QCoro::Task<void> PrintAndPreviewController::refreshForRecordChange() {
   co_return;
 }
 
+void PrintAndPreviewController::renewCopiesForPrint() {
+  if (!_isOpen)
+    return;
+  _liveCopies.clear();
+  _savedPositions.clear();
+  _rasters.clear();
+  for (const int record : neededRecords())
+    _ensureDataReady(record, false);
+  notify();
+}
+
 QCoro::Task<bool> PrintAndPreviewController::isPrintIterationOutOfBounds(int recordNumber) {
   const int record = recordNumber - 1;
   _ensureDataReady(record, false);
@@ -421,6 +474,7 @@ void PrintAndPreviewController::_placeCopiesWithOffsets() {
         continue;
       copy->setXPos(saved->x() + shift.x());
       copy->setYPos(saved->y() + shift.y());
+      copy->setCopyLabelOrigin(_copyLabelOrigin());
       // A zero shift notifies the copy's views of its new place.
       copy->updatePreviewPosition(QPointF());
     }

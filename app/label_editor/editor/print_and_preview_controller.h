@@ -85,6 +85,13 @@ class PrintAndPreviewController : public QObject {
   void setProcessing(bool on);
   // Builds the live copies of record r (nothing when out of range or already built).
   void _ensureDataReady(int record, bool warnIfOutOfBounds = true);
+  // What the print draws the label of record r (from 0) from: the copy its preview page
+  // draws, one for each element in the editor's order (empty for an element without a
+  // copy).
+  ElementList recordCopies(int record);
+  // A print starts from copies made now, of the elements as the user left them (a typed
+  // input, a workbook read again), and the pages show them.
+  void renewCopiesForPrint();
 
   // Print parameters (the sidebar calls these).
   void updateLabelNum(const QString &text);
@@ -152,7 +159,10 @@ class PrintAndPreviewController : public QObject {
 
  private:
   void notify() { emit changed(); }
+  // The one function that makes a record's copy of an element, for its page and its label.
   std::shared_ptr<WidgetSpecificController> _makeCopy(WidgetSpecificController &source, int record);
+  ElementList _copiesOf(int record);
+  QPointF _copyLabelOrigin();
   void _evictDistantData(int reference, std::optional<int> keep = std::nullopt);
   void _trimRasters();
   // Shows the tip once; true when a copy lay outside the label.

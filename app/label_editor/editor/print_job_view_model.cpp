@@ -73,8 +73,10 @@ QCoro::Task<bool> PrintJobViewModel::run() {
   _lastError.clear();
   _lastRefusalKey.clear();
   notify();
-  if (_preview)
+  if (_preview) {
     _preview->setProcessing(true);
+    _preview->renewCopiesForPrint();
+  }
   _transport->reset();
 
   // Clean-up that runs however the job ends.

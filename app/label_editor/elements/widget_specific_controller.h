@@ -105,6 +105,20 @@ class WidgetSpecificController : public QObject, public ElementCommandSource {
   void setIsFromMobileShape(bool on) { _isFromMobileShape = on; }
   bool isPreviewCopy() const { return _isPreviewCopy; }
   void setIsPreviewCopy(bool on) { _isPreviewCopy = on; }
+  // A record's copy, drawn on its preview page and printed as that record's label: the
+  // element it was made from (its job's plans are the source's), and where the label's
+  // top-left corner lies in the copy's own coordinates (the preview page's, moved by the
+  // print offsets), so that it prints where its source would.
+  const WidgetSpecificController *recordSource() const { return _recordSource.data(); }
+  void setRecordSource(const WidgetSpecificController *source) { _recordSource = source; }
+  void setCopyLabelOrigin(QPointF origin) { _copyLabelOrigin = origin; }
+  // The label's top-left in this element's coordinates.
+  QPointF labelOrigin() const;
+  // Set by the phone print adapter on the elements it builds: they carry the phone's
+  // print hooks, which a copy made from stored values would lack, so the phone's label
+  // prints from its elements advanced record by record.
+  bool isPhonePrintElement() const { return _isPhonePrintElement; }
+  void setIsPhonePrintElement(bool on) { _isPhonePrintElement = on; }
   int selectedAngle() const { return _selectedAngle; }
   const std::vector<double> &leastOffset() const { return _leastOffset; }
   void setLeastOffset(const std::vector<double> &offset) { _leastOffset = offset; }
@@ -430,6 +444,9 @@ class WidgetSpecificController : public QObject, public ElementCommandSource {
   bool _isMirrorVertical = false;
   bool _expandFromCenter = false;
   bool _viewMounted = false;
+  bool _isPhonePrintElement = false;
+  QPointer<const WidgetSpecificController> _recordSource;
+  std::optional<QPointF> _copyLabelOrigin;
   DataPipelineConfig _pipeline;
   int _selectedAngle = 0;
   QStringList _groupWith;

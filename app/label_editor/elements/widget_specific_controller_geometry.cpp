@@ -21,13 +21,19 @@ double WidgetSpecificController::displayHeightMM() const {
   return displayHeight() / canvas_units::perMm;
 }
 
+QPointF WidgetSpecificController::labelOrigin() const {
+  if (_copyLabelOrigin)
+    return *_copyLabelOrigin;
+  return _editor ? _editor->settingsManager()->getLabelPosition() : QPointF();
+}
+
 double WidgetSpecificController::displayXPos() const {
-  const double labelX = _editor ? _editor->settingsManager()->getLabelPosition().x() : 0;
+  const double labelX = labelOrigin().x();
   return (_width < 0 ? _xPos - labelX + _width : _xPos - labelX) / canvas_units::perMm;
 }
 
 double WidgetSpecificController::displayYPos() const {
-  const double labelY = _editor ? _editor->settingsManager()->getLabelPosition().y() : 0;
+  const double labelY = labelOrigin().y();
   return (_height < 0 ? _yPos - labelY + _height : _yPos - labelY) / canvas_units::perMm;
 }
 

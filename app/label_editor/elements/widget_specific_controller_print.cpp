@@ -65,7 +65,8 @@ void WidgetSpecificController::checkPrintImageSize(double width, double height) 
 }
 
 QImage WidgetSpecificController::renderContentImage(double pixelRatio) const {
-  if (!_viewMounted && !capturesWithoutView())
+  // A record's copy is drawn from its model, as on its preview page, shown or not.
+  if (!_viewMounted && !capturesWithoutView() && !_recordSource)
     return {};
   const double w = dot_count::ceilDots(displayWidth() * pixelRatio);
   const double h = dot_count::ceilDots(displayHeight() * pixelRatio);

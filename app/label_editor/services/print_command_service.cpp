@@ -98,7 +98,8 @@ QByteArray PrintCommandService::rfidLines(const RfidWidgetController &rfid) {
 QCoro::Task<QByteArray> PrintCommandService::buildLabelCommand(int dpi,
                                                                std::vector<ElementCommandSource *> elements,
                                                                PrintJobContext context, int labelNumber,
-                                                               const RfidWidgetController *rfidElement) {
+                                                               const RfidWidgetController *rfidElement,
+                                                               Elements kind) {
   if (context.columns < 1)
     throw std::invalid_argument("a print job needs at least one column");
   const int n = labelNumber;
@@ -125,7 +126,7 @@ QCoro::Task<QByteArray> PrintCommandService::buildLabelCommand(int dpi,
     element->setPrintColumnIndex(column);
     element->setPrintElementIndex(static_cast<int>(i));
     out += co_await element->generateCommand();
-    if (advancePage) {
+    if (advancePage && kind == Elements::advancedByTheJob) {
       element->updatePageIndex(element->pageIndex() + 1);
       co_await core::clock().delay(kPageAdvanceWaitMs);
     }

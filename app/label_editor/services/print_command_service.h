@@ -20,9 +20,13 @@ class PrintCommandService {
  public:
   // Throws std::invalid_argument, before anything is built, for fewer than 1 column.
   // The calls of one job run for labels 1..N in order, each awaited before the next.
+  // Elements that stand at the label's record already (its copies) are printed as they
+  // are; else each is moved on to the next record once its label's copies are done.
+  enum class Elements { advancedByTheJob, atTheLabelsRecord };
   static QCoro::Task<QByteArray> buildLabelCommand(int dpi, std::vector<ElementCommandSource *> elements,
                                                    PrintJobContext context, int labelNumber,
-                                                   const RfidWidgetController *rfidElement = nullptr);
+                                                   const RfidWidgetController *rfidElement = nullptr,
+                                                   Elements kind = Elements::advancedByTheJob);
 
   // Returns when the password has exactly 8 characters and none of them is a quotation
   // mark or a control character; otherwise throws RfidPasswordFormatException (empty,

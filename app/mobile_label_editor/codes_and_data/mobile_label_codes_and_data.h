@@ -80,18 +80,15 @@ class MobileLabelCodesAndData : public QObject, public MobileLabelCodesAndDataFi
   // Changes the selected barcode's selected serial segment in place (one undo step);
   // false when that segment is no serial.
   bool mutateSelectedBarcodeSerialLinker(const std::function<void(MobileSerialLinker &)> &mutate);
-  int _selectedLinkerIndexFor(const MobileShape &shape) const;
-  void _seedFirstSegmentFromContent(MobileShape &shape);
-  QString _seedForSelectedLinker(const MobileShape &shape, const QString &fallback) const;
+  int selectedLinkerIndexFor(const MobileShape &shape) const;
+  QString seedForSelectedLinker(const MobileShape &shape, const QString &fallback) const;
   // Defined in codes_and_data/mobile_label_codes_and_data_code_linkers.cpp.
   // Re-derivation of a code from its segments: the serial flags, then its stored data
   // (kept while a spreadsheet is unloaded and the text empty).
-  void _syncCodeSerialFieldsFromLinkers(MobileShape &shape);
-  void _resyncCodeMirror(MobileShape &shape, bool recordBarcodeUndo = true);
-  void _sync2dData(MobileShape &shape, const QString &text);
+  void syncCodeSerialFieldsFromLinkers(MobileShape &shape);
   // Defined in codes_and_data/mobile_label_codes_and_data_code_linkers.cpp.
   // A code's new data stored as its setter stores it, without an undo state.
-  void _storeCodeDataWithoutUndo(MobileShape &shape, const QString &text);
+  void storeCodeDataWithoutUndo(MobileShape &shape, const QString &text);
   // Defined in codes_and_data/mobile_label_codes_and_data_codes_2d.cpp,
   // codes_and_data/mobile_label_codes_and_data_barcode_commands.cpp,
   // and codes_and_data/mobile_label_codes_and_data_barcode_geometry.cpp.
@@ -102,10 +99,10 @@ class MobileLabelCodesAndData : public QObject, public MobileLabelCodesAndDataFi
   void updateSelectedDataMatrixData(const QString &data);
   void updateSelectedPdf417Data(const QString &data);
   void updateSelectedHanxinCodeData(const QString &data);
-  void _snapBarcodeWidthForShape(MobileShape &shape, std::optional<int> overrideDpi = {});
-  bool _ensureBarcodeMinimumWidth(MobileShape &shape, const QString &data,
-                                  std::optional<int> overrideDpi = {});
-  void _resizeQrToModules(MobileShape &shape, std::optional<int> overrideDpi = {});
+  void snapBarcodeWidthForShape(MobileShape &shape, std::optional<int> overrideDpi = {});
+  bool ensureBarcodeMinimumWidth(MobileShape &shape, const QString &data,
+                                 std::optional<int> overrideDpi = {});
+  void resizeQrToModules(MobileShape &shape, std::optional<int> overrideDpi = {});
   // Defined in codes_and_data/mobile_label_codes_and_data_code_linkers.cpp.
   // The same for the RFID content.
   void updateRfidDataLinker(const MobileDataLinkerPtr &source);
@@ -150,7 +147,6 @@ class MobileLabelCodesAndData : public QObject, public MobileLabelCodesAndDataFi
   void addDataMatrixShape();
   void addPdf417Shape();
   void addHanxinCodeShape();
-  void _addDefault2dCode(int kind);
   // Defined in codes_and_data/mobile_label_codes_and_data_data_links.cpp.
   // Data links: the first registered shared variable of a name; the spreadsheet paths
   // the shapes and then the RFID content use, each once, in that order.
@@ -166,7 +162,7 @@ class MobileLabelCodesAndData : public QObject, public MobileLabelCodesAndDataFi
   void updateSharedLinkerDefinition(const MobileSharedVariableLinkerPtr &variable,
                                     const MobileDataLinkerPtr &internalLinker, const QString &name);
   void removeSharedLinker(const MobileSharedVariableLinkerPtr &variable);
-  QStringList _linkedSpreadsheetPaths() const;
+  QStringList linkedSpreadsheetPaths() const;
   // Defined in codes_and_data/mobile_label_codes_and_data_excel.cpp.
   // Spreadsheet tables (..._excel.cpp): loads the linked files not cached yet, one
   // after another, and refreshes the label when any table is there; re-derives every
@@ -179,7 +175,6 @@ class MobileLabelCodesAndData : public QObject, public MobileLabelCodesAndDataFi
   // first record; bound or created texts; one undo state per change.
   static bool isImportFillableShape(const MobileShape &shape);
   static bool isImportedValueValidForShape(const MobileShape &shape, const QString &value);
-  static void _applyImportedDisplayValue(MobileShape &shape, const QString &value);
   // Defined in codes_and_data/mobile_label_codes_and_data_import.cpp.
   // Shape index and column index pairs, in order; the number of shapes bound.
   int bindImportedTableColumns(const QString &snapshotName,
@@ -192,32 +187,29 @@ class MobileLabelCodesAndData : public QObject, public MobileLabelCodesAndDataFi
   // Defined in codes_and_data/mobile_label_codes_and_data_barcode_dpi.cpp.
   // Barcode geometry and the printer's resolution.
   int getPrinterDpiForBarcode() const;
-  int _getBarcodeGeometryDpiIndex() const;
+  int getBarcodeGeometryDpiIndex() const;
   bool synchronizeBarcodesForDpi(int dpi);
-  void _ensureBarcodeWidthsForCurrentPreview(std::optional<int> overrideDpi = {});
+  void ensureBarcodeWidthsForCurrentPreview(std::optional<int> overrideDpi = {});
   // Defined in codes_and_data/mobile_label_codes_and_data_barcode_geometry.cpp.
   // Linear barcode geometry (implemented in _barcode_geometry.cpp): the encoder's layout
   // of a shape's data, cached per shape object; a data of none means the preview record's.
-  std::optional<MobileBarcodeGeometry> _barcodeGeometryForShape(const MobileShape &shape,
-                                                                std::optional<QString> data = {}) const;
-  double _barcodeUnitWidthMmForShape(const MobileShape &shape, std::optional<QString> data = {},
-                                     std::optional<int> overrideDpi = {}) const;
+  std::optional<MobileBarcodeGeometry> barcodeGeometryForShape(const MobileShape &shape,
+                                                               std::optional<QString> data = {}) const;
+  double barcodeUnitWidthMmForShape(const MobileShape &shape, std::optional<QString> data = {},
+                                    std::optional<int> overrideDpi = {}) const;
   // Defined in codes_and_data/mobile_label_codes_and_data_barcode_geometry.cpp.
   // The shape's cache entry for the data, resolved again when its sources changed; none for
   // a shape outside shared ownership (resolved uncached).
-  CachedMobileBarcodeGeometry *_barcodeGeometryEntryFor(const MobileShape &shape, const QString &data) const;
-  QString _barcodeHrtTextForShape(const MobileShape &shape, std::optional<QString> data = {}) const;
-  double _barcodeHrtTextWidthMm(const MobileShape &shape, std::optional<QString> data = {}) const;
+  QString barcodeHrtTextForShape(const MobileShape &shape, std::optional<QString> data = {}) const;
+  double barcodeHrtTextWidthMm(const MobileShape &shape, std::optional<QString> data = {}) const;
   // Defined in codes_and_data/mobile_label_codes_and_data_barcode_geometry.cpp.
   // The two above for a data in hand and a resolved dpi: what a layout pass calls per code.
-  double _barcodeUnitWidthMmAt(const MobileShape &shape, const QString &data, int dpi) const;
-  double _barcodeHrtTextWidthMmOf(const MobileShape &shape, const QString &data) const;
-  bool _ensureBarcodeMinimumHeight(MobileShape &shape);
+  double barcodeUnitWidthMmAt(const MobileShape &shape, const QString &data, int dpi) const;
+  double barcodeHrtTextWidthMmOf(const MobileShape &shape, const QString &data) const;
+  bool ensureBarcodeMinimumHeight(MobileShape &shape);
   double minimumBarcodeWidthMm(const MobileShape &shape, std::optional<QString> data = {}) const;
   double barcodeBarsWidthMm(const MobileShape &shape, std::optional<QString> data = {}) const;
   double barcodeBarsOffsetXMm(const MobileShape &shape, std::optional<QString> data = {}) const;
-  void _syncBarcodeMultiplierForType(MobileShape &shape, int multiplier);
-  void _snapBarcodeWidthForShapeInner(MobileShape &shape, std::optional<int> overrideDpi = {});
   // Defined in
   // codes_and_data/mobile_label_codes_and_data_barcode_width_snaps.cpp,
   // codes_and_data/mobile_label_codes_and_data_codes_2d_geometry.cpp,
@@ -226,43 +218,38 @@ class MobileLabelCodesAndData : public QObject, public MobileLabelCodesAndDataFi
   // _barcode_width_snaps.cpp); the dispatcher picks the one of the shape's type.
   // Codes across print-head resolutions (in _barcode_dpi.cpp) and 2D codes in whole
   // modules (in _codes_2d_geometry.cpp).
-  int _getTphDpiIndex() const;
-  void _setBarcodeXDimension(MobileShape &shape, int dots);
-  static int _qrModuleCount(const QString &data, std::optional<int> version, int level, int encodingMode,
-                            int maskMode);
-  int _qrModuleCountForShape(const MobileShape &shape) const;
-  static std::optional<ZintRequest> _matrixBarcodeRequestForShape(const MobileShape &shape);
-  std::optional<Mobile2DBarcodeGeometry> _matrixBarcodeGeometryForShape(const MobileShape &shape) const;
-  void _resizeMatrixBarcodeForDpi(MobileShape &shape, int oldDpi, int oldModuleSize, int newDpi,
-                                  int newModuleSize);
-  void _scale2DShapeAtTopLeft(MobileShape &shape, double factor);
+  int getTphDpiIndex() const;
+  static int qrModuleCount(const QString &data, std::optional<int> version, int level, int encodingMode,
+                           int maskMode);
+  int qrModuleCountForShape(const MobileShape &shape) const;
+  static std::optional<ZintRequest> matrixBarcodeRequestForShape(const MobileShape &shape);
+  std::optional<Mobile2DBarcodeGeometry> matrixBarcodeGeometryForShape(const MobileShape &shape) const;
+  void resizeMatrixBarcodeForDpi(MobileShape &shape, int oldDpi, int oldModuleSize, int newDpi,
+                                 int newModuleSize);
+  void scale2DShapeAtTopLeft(MobileShape &shape, double factor);
   void updateSelectedQrCodeSizeFromDrag(double width, double height);
   void updateSelectedMatrixCodeSizeFromDrag(double width, double height);
-  void _setMatrixCodeXDimension(MobileShape &shape, int moduleSize);
-  void _snapFallbackWidthForType(MobileShape &shape, std::optional<int> overrideDpi);
-  void _snapSelectedCode128Width(MobileShape &shape, std::optional<int> overrideDpi);
-  void _snapSelectedCode39Width(MobileShape &shape, std::optional<int> overrideDpi);
-  void _snapSelectedCode93Width(MobileShape &shape, std::optional<int> overrideDpi);
-  void _snapSelectedItfWidth(MobileShape &shape, std::optional<int> overrideDpi);
-  void _snapSelectedItf14Width(MobileShape &shape, std::optional<int> overrideDpi);
-  void _snapSelectedMatrix25Width(MobileShape &shape, std::optional<int> overrideDpi);
-  void _snapSelectedIsbnWidth(MobileShape &shape, std::optional<int> overrideDpi);
-  void _snapSelectedEan8Width(MobileShape &shape, std::optional<int> overrideDpi);
-  void _snapSelectedEan13Width(MobileShape &shape, std::optional<int> overrideDpi);
-  void _snapSelectedUpcaWidth(MobileShape &shape, std::optional<int> overrideDpi);
-  void _snapSelectedUpceWidth(MobileShape &shape, std::optional<int> overrideDpi);
-  void _snapSelectedCodabarWidth(MobileShape &shape, std::optional<int> overrideDpi);
+  void snapSelectedCode128Width(MobileShape &shape, std::optional<int> overrideDpi);
+  void snapSelectedCode39Width(MobileShape &shape, std::optional<int> overrideDpi);
+  void snapSelectedCode93Width(MobileShape &shape, std::optional<int> overrideDpi);
+  void snapSelectedItfWidth(MobileShape &shape, std::optional<int> overrideDpi);
+  void snapSelectedItf14Width(MobileShape &shape, std::optional<int> overrideDpi);
+  void snapSelectedMatrix25Width(MobileShape &shape, std::optional<int> overrideDpi);
+  void snapSelectedIsbnWidth(MobileShape &shape, std::optional<int> overrideDpi);
+  void snapSelectedEan8Width(MobileShape &shape, std::optional<int> overrideDpi);
+  void snapSelectedEan13Width(MobileShape &shape, std::optional<int> overrideDpi);
+  void snapSelectedUpcaWidth(MobileShape &shape, std::optional<int> overrideDpi);
+  void snapSelectedUpceWidth(MobileShape &shape, std::optional<int> overrideDpi);
+  void snapSelectedCodabarWidth(MobileShape &shape, std::optional<int> overrideDpi);
   // Defined in codes_and_data/mobile_label_codes_and_data_rfid.cpp
   // and codes_and_data/mobile_label_codes_and_data_code_linkers.cpp.
   // RFID content: the live data sources of the holder, their joined data or its text.
-  MobileDataLinkerList &rfidDataLinkers() { return rfidShape->dataLinkers; }
-  const MobileDataLinkerList &rfidDataLinkers() const { return rfidShape->dataLinkers; }
+  MobileDataLinkerList &rfidDataLinkers() { return _rfidShape->dataLinkers; }
+  const MobileDataLinkerList &rfidDataLinkers() const { return _rfidShape->dataLinkers; }
   QString rfidRawData() const;
   QString rfidDisplayData() const;  // trimmed
   bool rfidActive() const;
   bool hasRfidPasswords() const;
-  int _selectedRfidLinkerIndex() const;
-  QString _seedForSelectedRfidLinker() const;
   // Defined in codes_and_data/mobile_label_codes_and_data_rfid.cpp.
   // A first constant "123ABC" when the content is empty and has no sources.
   void ensureRfidActive();
@@ -278,42 +265,41 @@ class MobileLabelCodesAndData : public QObject, public MobileLabelCodesAndDataFi
   void setRfidModifyKillPassword(bool value);
   // Defined in codes_and_data/mobile_label_codes_and_data_rfid.cpp.
   // One of the five lock-action lists set to the choice 0..2; marks even when unchanged.
-  void setRfidAccessControl(MobileRfidOptionChoice &list, int index);
-  void _resyncRfidMirror(bool markDirty = false);
-  void _markRfidChanged();
+  void setRfidAccessControl(MobileRfidOptionChoice MobileRfidSettings::*list, int index);
+  void resyncRfidMirror(bool markDirty = false);
   void clearRfid();
   int bumpRfidRevision();
   // Defined in codes_and_data/mobile_label_codes_and_data_data_links.cpp.
   // Shared-variable sources of the shapes and then the RFID holder replaced by the
   // registered variable of their name; a named one not registered is registered.
-  void _recanonicalizeSharedLinkers();
+  void recanonicalizeSharedLinkers();
   // Defined in codes_and_data/mobile_label_codes_and_data_barcode_size.cpp
   // and codes_and_data/mobile_label_codes_and_data_barcode_geometry.cpp.
   // Linear barcodes: the least height, the left edge kept on a resize, the module snap.
-  double _minimumBarcodeHeightMm(const MobileShape &shape) const;
-  static bool _anchorsLeftEdgeOnResize(const MobileShape &shape);
-  void _restoreLeftEdgeAfterResize(MobileShape &shape, bool anchored, double leftBefore);
+  double minimumBarcodeHeightMm(const MobileShape &shape) const;
+  static bool anchorsLeftEdgeOnResize(const MobileShape &shape);
+  void restoreLeftEdgeAfterResize(MobileShape &shape, bool anchored, double leftBefore);
   QString previewDataForShape(const MobileShape &shape) const;
-  void _applyBarcodeSnapFromWidth(MobileShape &shape, double wantedWidth, std::optional<QString> data = {},
-                                  std::optional<int> overrideDpi = {});
+  void applyBarcodeSnapFromWidth(MobileShape &shape, double wantedWidth, std::optional<QString> data = {},
+                                 std::optional<int> overrideDpi = {});
   // Defined in
   // codes_and_data/mobile_label_codes_and_data_barcode_zint_settings.cpp. Linear
   // barcodes as the encoder sees them: the zint request for this data, and the module count of the older
   // encoders (0 when they have none).
-  MobileBarcodeZintSettings _barcodeZintSpecForShape(const MobileShape &shape, const QString &data) const;
-  int _barcodeBitLengthForShape(const MobileShape &shape, const QString &data) const;
-  static int _computeCode128BitLength(const QString &data);
-  static int _computeCode39BitLength(const QString &data);
-  static int _computeCode93BitLength(const QString &data);
-  static int _computeItfBitLength(const QString &data);
-  static int _computeItf14BitLength(const QString &data);
-  static int _computeMatrix25BitLength(const QString &data);
-  static int _computeIsbnBitLength(const QString &data);
-  static int _computeEan8BitLength(const QString &data);
-  static int _computeEan13BitLength(const QString &data);
-  static int _computeUpcaBitLength(const QString &data);
-  static int _computeUpceBitLength(const QString &data);
-  static int _computeCodabarBitLength(const QString &data);
+  MobileBarcodeZintSettings barcodeZintSpecForShape(const MobileShape &shape, const QString &data) const;
+  int barcodeBitLengthForShape(const MobileShape &shape, const QString &data) const;
+  static int computeCode128BitLength(const QString &data);
+  static int computeCode39BitLength(const QString &data);
+  static int computeCode93BitLength(const QString &data);
+  static int computeItfBitLength(const QString &data);
+  static int computeItf14BitLength(const QString &data);
+  static int computeMatrix25BitLength(const QString &data);
+  static int computeIsbnBitLength(const QString &data);
+  static int computeEan8BitLength(const QString &data);
+  static int computeEan13BitLength(const QString &data);
+  static int computeUpcaBitLength(const QString &data);
+  static int computeUpceBitLength(const QString &data);
+  static int computeCodabarBitLength(const QString &data);
   // Defined in codes_and_data/mobile_label_codes_and_data_data_links.cpp.
   // Records of dynamic data: how many the label previews, the one shown.
   int dynamicRecordCount() const;
@@ -324,34 +310,42 @@ class MobileLabelCodesAndData : public QObject, public MobileLabelCodesAndDataFi
   bool jumpToNextRiskyRecord();
   // Defined in codes_and_data/mobile_label_codes_and_data_data_links.cpp.
   // An element's stored content, shown when it has no data sources.
-  static QString _fallbackDataForShape(const MobileShape &shape);
+  static QString fallbackDataForShape(const MobileShape &shape);
   // How many records the risky-record scans have judged (a test seam).
-  mutable qint64 riskyRecordEvaluations = 0;
-  MobileShapePtr rfidShape = std::make_shared<MobileShape>(MobileShapeType::text, 0, 0, 0, 0);
-  std::vector<MobileRfidDataRow> rfidDataList = {MobileRfidDataRow{}, MobileRfidDataRow{},
-                                                 MobileRfidDataRow{}};
-  QString rfidMemoryBank = QStringLiteral("EPC");
-  QString rfidDataFormat = QStringLiteral("Hex");
-  QString rfidStartBlock = QStringLiteral("0");
-  QString rfidAccessNewPassword;
-  QString rfidAccessOldPassword;
-  QString rfidKillPassword;
-  bool rfidIsModifyKillPassword = false;
-  MobileRfidOptionChoice rfidEpcBlockBtn = kRfidOptionDefault;
-  MobileRfidOptionChoice rfidTidBlockBtn = kRfidOptionDefault;
-  MobileRfidOptionChoice rfidUserBlockBtn = kRfidOptionDefault;
-  MobileRfidOptionChoice rfidAccessPwdBtn = kRfidOptionDefault;
-  MobileRfidOptionChoice rfidKillPwdBtn = kRfidOptionDefault;
-  std::optional<QString> sourceZnteRfidUuid;
+  qint64 riskyRecordEvaluations() const { return _riskyRecordEvaluations; }
+  // The RFID holder: its text and its data sources.
+  const MobileShapePtr &rfidShape() const { return _rfidShape; }
+  // Stored as a stored label holds them (its content read, an undo): nothing marked, the
+  // mirror not resynced.
+  void restoreRfidSettings(MobileRfidSettings settings) { _rfid = std::move(settings); }
+  // The RFID element's id in the label document it came from; none for one made here.
+  const std::optional<QString> &sourceZnteRfidUuid() const { return _sourceZnteRfidUuid; }
+  void setSourceZnteRfidUuid(std::optional<QString> uuid) { _sourceZnteRfidUuid = std::move(uuid); }
   // Defined in codes_and_data/mobile_label_codes_and_data_barcode_size.cpp.
-  // Codes-and-data side.
-  MobileBarcodeGeometryResolver barcodeGeometryResolver =
-      &mobile_barcode_geometry::resolveMobileBarcodeGeometry;
-  MobileMatrixGeometryResolver matrixGeometryResolver =
-      &mobile_barcode_geometry::resolveMobile2DBarcodeGeometry;
-  mutable MobileBarcodeGeometryCache _barcodeGeometryCache;
-  int barcodeGeometryDpi = 300;
-  std::optional<QString> _barcodeResizeBlockedReason;
+  // Codes-and-data side: the encoders that give the geometry (a test puts its own).
+  const MobileBarcodeGeometryResolver &barcodeGeometryResolver() const { return _barcodeGeometryResolver; }
+  void setBarcodeGeometryResolver(MobileBarcodeGeometryResolver resolver) {
+    _barcodeGeometryResolver = std::move(resolver);
+  }
+  void setMatrixGeometryResolver(MobileMatrixGeometryResolver resolver) {
+    _matrixGeometryResolver = std::move(resolver);
+  }
+  // The linear codes' geometry kept per shape object, and one shape's entry as it is (none
+  // when not kept).
+  const MobileBarcodeGeometryCache &barcodeGeometryCache() const { return _barcodeGeometryCache; }
+  CachedMobileBarcodeGeometry *cachedBarcodeGeometryOf(const MobileShape &shape) const {
+    return _barcodeGeometryCache.find(shape);
+  }
+  // The printer resolution the codes' geometry was fitted to; the setter stores the one a
+  // stored label names and refits nothing (synchronizeBarcodesForDpi refits).
+  int barcodeGeometryDpi() const { return _barcodeGeometryDpi; }
+  void setBarcodeGeometryDpi(int dpi) { _barcodeGeometryDpi = dpi; }
+  // The key of the notice a refused handle drag of a barcode shows when it ends; none when
+  // the drag was not refused.
+  const std::optional<QString> &barcodeResizeBlockedReason() const { return _barcodeResizeBlockedReason; }
+  void setBarcodeResizeBlockedReason(std::optional<QString> reason) {
+    _barcodeResizeBlockedReason = std::move(reason);
+  }
   void clearBarcodeResizeBlockedReason() { _barcodeResizeBlockedReason.reset(); }
   std::optional<QString> consumeBarcodeResizeBlockedReason();  // a refused drag's key, taken once
   // The position panel's minus and plus on a linear barcode's width (direction -1 or +1):
@@ -372,20 +366,17 @@ class MobileLabelCodesAndData : public QObject, public MobileLabelCodesAndDataFi
       MobileBarcodeOverflowBehavior overflowBehavior = MobileBarcodeOverflowBehavior::reject,
       bool showHumanReadableText = true);
   static QString getDefaultDataForBarcodeType(const QString &type);
-  MobileBarcodeInsertDraft _createDefaultBarcodeInsertDraft(const QString &data, const QString &type,
-                                                            bool showHumanReadableText);
-  bool _barcodeInsertDraftFitsLabel(const MobileBarcodeInsertDraft &draft) const;
-  bool _hasValidBarcodeInsertLabelSize() const;
-  double _insertionBarcodeHeightMm(const MobileShape &shape) const;
+  MobileBarcodeInsertDraft createDefaultBarcodeInsertDraft(const QString &data, const QString &type,
+                                                           bool showHumanReadableText);
+  bool barcodeInsertDraftFitsLabel(const MobileBarcodeInsertDraft &draft) const;
+  bool hasValidBarcodeInsertLabelSize() const;
+  double insertionBarcodeHeightMm(const MobileShape &shape) const;
   // Defined in codes_and_data/mobile_label_codes_and_data_barcode_insert.cpp.
   // A handle drag: the width shown for a requested one (the multiplier stored at once,
   // the limit hit kept for the gesture's end), then applied with the height.
   double snapBarcodeWidthForResize(MobileShape &shape, double requestedWidthMm,
                                    std::optional<QString> data = {});
-  std::optional<QString> _barcodeResizeBlockedReasonFor(const MobileShape &shape, double hrtWidthMm,
-                                                        double requestedWidthMm, double unitWidthMm) const;
   void updateSelectedBarcodeSizeFromDrag(double width, double height);
-  void _applyBarcodeComponentWidthForCurrentMultiplier(MobileShape &shape, const QString &data);
   // Defined in codes_and_data/mobile_label_codes_and_data_barcode_commands.cpp.
   // The selected barcode's HRT and symbology settings; the general ones record one undo
   // state when the value changes, the per-symbology ones none.
@@ -417,9 +408,9 @@ class MobileLabelCodesAndData : public QObject, public MobileLabelCodesAndDataFi
   void updateSelectedIsbnAddDigitSupplement(int digits);
   void updateSelectedCodabarOptions(const MobileCodabarOptionChange &options);
   void updateSelectedEanUpcOptions(const MobileEanUpcOptionChange &options);
-  static bool _isIsbnShape(const MobileShape &shape);
-  static bool _isMatrix25Shape(const MobileShape &shape);
-  static bool _isItf14Shape(const MobileShape &shape);
+  static bool isIsbnShape(const MobileShape &shape);
+  static bool isMatrix25Shape(const MobileShape &shape);
+  static bool isItf14Shape(const MobileShape &shape);
   // Defined in codes_and_data/mobile_label_codes_and_data_barcode_commands.cpp.
   // Whole modules nearest the target width (one undo state); false without a linear
   // barcode, a target above 0 or a unit width.
@@ -442,9 +433,33 @@ class MobileLabelCodesAndData : public QObject, public MobileLabelCodesAndDataFi
   void selectedLinkerIndexChanged();
 
  private:
-  // The stored values are the controller's and its parts' to reach.
-  friend class MobileLabelContentEditorController;
-  friend class MobileLabelDocument;
-  friend class MobileLabelEditing;
+  void _seedFirstSegmentFromContent(MobileShape &shape);
+  void _resyncCodeMirror(MobileShape &shape, bool recordBarcodeUndo = true);
+  void _sync2dData(MobileShape &shape, const QString &text);
+  void _addDefault2dCode(int kind);
+  static void _applyImportedDisplayValue(MobileShape &shape, const QString &value);
+  CachedMobileBarcodeGeometry *_barcodeGeometryEntryFor(const MobileShape &shape, const QString &data) const;
+  void _syncBarcodeMultiplierForType(MobileShape &shape, int multiplier);
+  void _snapBarcodeWidthForShapeInner(MobileShape &shape, std::optional<int> overrideDpi = {});
+  void _setBarcodeXDimension(MobileShape &shape, int dots);
+  void _setMatrixCodeXDimension(MobileShape &shape, int moduleSize);
+  void _snapFallbackWidthForType(MobileShape &shape, std::optional<int> overrideDpi);
+  int _selectedRfidLinkerIndex() const;
+  QString _seedForSelectedRfidLinker() const;
+  void _markRfidChanged();
+  std::optional<QString> _barcodeResizeBlockedReasonFor(const MobileShape &shape, double hrtWidthMm,
+                                                        double requestedWidthMm, double unitWidthMm) const;
+  void _applyBarcodeComponentWidthForCurrentMultiplier(MobileShape &shape, const QString &data);
+  mutable qint64 _riskyRecordEvaluations = 0;
+  MobileShapePtr _rfidShape = std::make_shared<MobileShape>(MobileShapeType::text, 0, 0, 0, 0);
+  std::optional<QString> _sourceZnteRfidUuid;
+  MobileBarcodeGeometryResolver _barcodeGeometryResolver =
+      &mobile_barcode_geometry::resolveMobileBarcodeGeometry;
+  MobileMatrixGeometryResolver _matrixGeometryResolver =
+      &mobile_barcode_geometry::resolveMobile2DBarcodeGeometry;
+  mutable MobileBarcodeGeometryCache _barcodeGeometryCache;
+  int _barcodeGeometryDpi = 300;
+  std::optional<QString> _barcodeResizeBlockedReason;
+  // The part's own: the editor and the other parts reach it through its operations only.
   MobileLabelContentEditorController &_editor;
 };

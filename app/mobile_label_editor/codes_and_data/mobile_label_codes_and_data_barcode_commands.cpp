@@ -74,7 +74,7 @@ void runSymbologySizeCommand(Controller &controller, std::initializer_list<const
   runSymbologyCommand(controller, symbologies, [&](MobileShape &s) {
     s.*field = clampedBarcodeModuleDots(size);
     s.multiplier = clampedBarcodeModuleDots(size);
-    controller.codes()._snapBarcodeWidthForShape(s);
+    controller.codes().snapBarcodeWidthForShape(s);
   });
 }
 
@@ -84,31 +84,31 @@ void runSymbologyOptionCommand(Controller &controller, std::initializer_list<con
                                Field field, Value value) {
   runSymbologyCommand(controller, symbologies, [&](MobileShape &s) {
     s.*field = value;
-    controller.codes()._snapBarcodeWidthForShape(s);
+    controller.codes().snapBarcodeWidthForShape(s);
   });
 }
 
 void ensureCommandedBarcodeMinimumWidth(Controller &controller, MobileShape &shape) {
-  controller.codes()._ensureBarcodeMinimumWidth(shape, controller.codes().previewDataForShape(shape));
+  controller.codes().ensureBarcodeMinimumWidth(shape, controller.codes().previewDataForShape(shape));
 }
 }  // namespace
 
-bool MobileLabelCodesAndData::_isIsbnShape(const MobileShape &shape) {
+bool MobileLabelCodesAndData::isIsbnShape(const MobileShape &shape) {
   return shape.type == MobileShapeType::barcode && isBarcodeSymbologyOf(shape, {"ISBN"});
 }
 
-bool MobileLabelCodesAndData::_isMatrix25Shape(const MobileShape &shape) {
+bool MobileLabelCodesAndData::isMatrix25Shape(const MobileShape &shape) {
   return shape.type == MobileShapeType::barcode && isBarcodeSymbologyOf(shape, {"MATRIX25"});
 }
 
-bool MobileLabelCodesAndData::_isItf14Shape(const MobileShape &shape) {
+bool MobileLabelCodesAndData::isItf14Shape(const MobileShape &shape) {
   return shape.type == MobileShapeType::barcode && isBarcodeSymbologyOf(shape, {"ITF14"});
 }
 
 void MobileLabelCodesAndData::updateSelectedBarcodeData(const QString &data) {
   runUndoableBarcodeCommand(
       _editor, [&](const MobileShape &s) { return s.barcodeData == data; },
-      [&](MobileShape &s) { _storeCodeDataWithoutUndo(s, data); });
+      [&](MobileShape &s) { storeCodeDataWithoutUndo(s, data); });
 }
 
 void MobileLabelCodesAndData::updateSelectedBarcodeType(const QString &type) {
@@ -125,9 +125,9 @@ void MobileLabelCodesAndData::updateSelectedBarcodeType(const QString &type) {
       [&](MobileShape &s) {
         s.barcodeType = type;
         _syncBarcodeMultiplierForType(s, clampedBarcodeModuleDots(s.multiplier));
-        _snapBarcodeWidthForShape(s);
+        snapBarcodeWidthForShape(s);
         ensureCommandedBarcodeMinimumWidth(_editor, s);
-        _editor.editing()._constrainShapeInPlace(s);
+        _editor.editing().constrainShapeInPlace(s);
       });
 }
 
@@ -137,9 +137,9 @@ void MobileLabelCodesAndData::updateSelectedBarcodeMultiplier(int multiplier) {
       _editor, [&](const MobileShape &s) { return s.multiplier == dots; },
       [&](MobileShape &s) {
         _syncBarcodeMultiplierForType(s, dots);
-        _snapBarcodeWidthForShape(s);
+        snapBarcodeWidthForShape(s);
         ensureCommandedBarcodeMinimumWidth(_editor, s);
-        _editor.editing()._constrainShapeInPlace(s);
+        _editor.editing().constrainShapeInPlace(s);
         _editor.editing().syncPositionToPanel();
       });
 }
@@ -160,11 +160,11 @@ void MobileLabelCodesAndData::updateSelectedBarcodeTextOffset(double distanceMm)
         if (s.showHumanReadableText) {
           // The bars keep their height and the text moves: the box follows, its top fixed.
           const double delta = BarcodeHrtOffset::heightDeltaMm(oldDistance, distanceMm);
-          const double height = std::max(s.height + delta, _minimumBarcodeHeightMm(s));
+          const double height = std::max(s.height + delta, minimumBarcodeHeightMm(s));
           s.y += (height - s.height) / 2;
           s.height = height;
         }
-        _editor.editing()._constrainShapeInPlace(s);
+        _editor.editing().constrainShapeInPlace(s);
       });
 }
 
@@ -184,8 +184,8 @@ void MobileLabelCodesAndData::updateSelectedBarcodeFontSize(double sizeMm) {
       [&](MobileShape &s) {
         s.barcodeFontSize = sizeMm;
         ensureCommandedBarcodeMinimumWidth(_editor, s);
-        _ensureBarcodeMinimumHeight(s);
-        _editor.editing()._constrainShapeInPlace(s);
+        ensureBarcodeMinimumHeight(s);
+        _editor.editing().constrainShapeInPlace(s);
       });
 }
 
@@ -195,7 +195,7 @@ void MobileLabelCodesAndData::updateSelectedBarcodeFontFamily(const QString &fam
       [&](MobileShape &s) {
         s.barcodeFontFamily = family;
         ensureCommandedBarcodeMinimumWidth(_editor, s);
-        _editor.editing()._constrainShapeInPlace(s);
+        _editor.editing().constrainShapeInPlace(s);
       });
 }
 
@@ -208,8 +208,8 @@ void MobileLabelCodesAndData::updateSelectedBarcodeShowText(bool show) {
         if (show) {
           ensureCommandedBarcodeMinimumWidth(_editor, s);
         }
-        _ensureBarcodeMinimumHeight(s);
-        _editor.editing()._constrainShapeInPlace(s);
+        ensureBarcodeMinimumHeight(s);
+        _editor.editing().constrainShapeInPlace(s);
       });
 }
 
@@ -310,7 +310,7 @@ void MobileLabelCodesAndData::updateSelectedCodabarOptions(const MobileCodabarOp
     if (options.stopChar) {
       s.codabarStopChar = std::clamp(*options.stopChar, 0, 3);
     }
-    _snapBarcodeWidthForShape(s);
+    snapBarcodeWidthForShape(s);
   });
 }
 
@@ -334,7 +334,7 @@ void MobileLabelCodesAndData::updateSelectedEanUpcOptions(const MobileEanUpcOpti
     // Only add-on digits change the symbol's width.
     if (options.supplement) {
       supplement = addOnDigitsOrNone(*options.supplement);
-      _snapBarcodeWidthForShape(s);
+      snapBarcodeWidthForShape(s);
     }
   });
 }
@@ -345,11 +345,11 @@ bool MobileLabelCodesAndData::autoFitSelectedBarcodeToWidth(double targetWidthMm
     return false;
   }
   const QString data = previewDataForShape(*shape);
-  if (!(_barcodeUnitWidthMmForShape(*shape, data) > 0)) {
+  if (!(barcodeUnitWidthMmForShape(*shape, data) > 0)) {
     return false;
   }
   _editor.document().pushUndoState();
-  _applyBarcodeSnapFromWidth(*shape, targetWidthMm, data);
+  applyBarcodeSnapFromWidth(*shape, targetWidthMm, data);
   _editor.document().refreshShapes();
   return true;
 }

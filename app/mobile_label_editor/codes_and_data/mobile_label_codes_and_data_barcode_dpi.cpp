@@ -33,24 +33,24 @@ void moveToTopLeft(MobileShape &shape, TopLeft corner) {
 }
 }  // namespace
 
-int MobileLabelCodesAndData::_getTphDpiIndex() const {
+int MobileLabelCodesAndData::getTphDpiIndex() const {
   return GlobalsPrinterProfile().dpiIndex();
 }
 
 int MobileLabelCodesAndData::getPrinterDpiForBarcode() const {
-  const int index = _getTphDpiIndex();
+  const int index = getTphDpiIndex();
   return index >= 0 && index < static_cast<int>(kBarcodeDpis.size())
              ? kBarcodeDpis[static_cast<size_t>(index)]
              : 300;
 }
 
-int MobileLabelCodesAndData::_getBarcodeGeometryDpiIndex() const {
+int MobileLabelCodesAndData::getBarcodeGeometryDpiIndex() const {
   for (size_t i = 0; i < kBarcodeDpis.size(); ++i) {
-    if (kBarcodeDpis[i] == barcodeGeometryDpi) {
+    if (kBarcodeDpis[i] == _barcodeGeometryDpi) {
       return static_cast<int>(i);
     }
   }
-  return _getTphDpiIndex();
+  return getTphDpiIndex();
 }
 
 void MobileLabelCodesAndData::_setBarcodeXDimension(MobileShape &shape, int dots) {
@@ -58,7 +58,7 @@ void MobileLabelCodesAndData::_setBarcodeXDimension(MobileShape &shape, int dots
 }
 
 bool MobileLabelCodesAndData::synchronizeBarcodesForDpi(int dpi) {
-  const int old = barcodeGeometryDpi;
+  const int old = _barcodeGeometryDpi;
   if (!MobileBarcodeDpiPolicy::isSupportedDpi(old) || !MobileBarcodeDpiPolicy::isSupportedDpi(dpi) ||
       old == dpi) {
     return false;
@@ -94,7 +94,7 @@ bool MobileLabelCodesAndData::synchronizeBarcodesForDpi(int dpi) {
         const int from = std::clamp(shape.qrSize, 1, kMost2dDots);
         const TopLeft corner = topLeftOf(shape);
         shape.qrSize = MobileBarcodeDpiPolicy::scaleXDimension(old, dpi, kMost2dDots, from);
-        _resizeQrToModules(shape, dpi);
+        resizeQrToModules(shape, dpi);
         moveToTopLeft(shape, corner);
         refitted = true;
         break;
@@ -102,7 +102,7 @@ bool MobileLabelCodesAndData::synchronizeBarcodesForDpi(int dpi) {
       case MobileShapeType::dataMatrix: {
         const int from = std::clamp(shape.dataMatrixXDimension, 1, kMost2dDots);
         shape.dataMatrixXDimension = MobileBarcodeDpiPolicy::scaleXDimension(old, dpi, kMost2dDots, from);
-        _resizeMatrixBarcodeForDpi(shape, old, from, dpi, shape.dataMatrixXDimension);
+        resizeMatrixBarcodeForDpi(shape, old, from, dpi, shape.dataMatrixXDimension);
         refitted = true;
         break;
       }
@@ -110,7 +110,7 @@ bool MobileLabelCodesAndData::synchronizeBarcodesForDpi(int dpi) {
       case MobileShapeType::hanxinCode: {
         const int from = std::clamp(shape.qrSize, 1, kMost2dDots);
         shape.qrSize = MobileBarcodeDpiPolicy::scaleXDimension(old, dpi, kMost2dDots, from);
-        _resizeMatrixBarcodeForDpi(shape, old, from, dpi, shape.qrSize);
+        resizeMatrixBarcodeForDpi(shape, old, from, dpi, shape.qrSize);
         refitted = true;
         break;
       }
@@ -118,7 +118,7 @@ bool MobileLabelCodesAndData::synchronizeBarcodesForDpi(int dpi) {
         break;
     }
   }
-  barcodeGeometryDpi = dpi;
+  _barcodeGeometryDpi = dpi;
   if (refitted) {
     _editor.document().refreshShapes();
   }

@@ -33,12 +33,12 @@ bool isLinearBarcode(const MobileShape &shape) {
   const QString text = controller.codes().previewDataForShape(shape);
   MobileBarcodeLayoutMemo made;
   made.dpi = dpi;
-  made.unitWidthMm = controller.codes()._barcodeUnitWidthMmAt(shape, text, dpi);
-  made.hrtTextWidthMm = controller.codes()._barcodeHrtTextWidthMmOf(shape, text);
+  made.unitWidthMm = controller.codes().barcodeUnitWidthMmAt(shape, text, dpi);
+  made.hrtTextWidthMm = controller.codes().barcodeHrtTextWidthMmOf(shape, text);
   made.minimumWidthMm = Size::minimumWidthMm(made.hrtTextWidthMm, made.unitWidthMm);
   made.xDimension = shape.effectiveBarcodeXDimension();
   CachedMobileBarcodeGeometry *entry =
-      controller.codes()._barcodeGeometryCache.find(shape);  // made (or renewed) by the two above
+      controller.codes().cachedBarcodeGeometryOf(shape);  // made (or renewed) by the two above
   if (!entry) {
     return nullptr;
   }
@@ -55,7 +55,7 @@ const MobileBarcodeLayoutMemo *layoutMemoOf(const Controller &controller, const 
     return nullptr;
   }
   const int dpi = controller.codes().getPrinterDpiForBarcode();
-  const CachedMobileBarcodeGeometry *entry = controller.codes()._barcodeGeometryCache.find(shape);
+  const CachedMobileBarcodeGeometry *entry = controller.codes().cachedBarcodeGeometryOf(shape);
   if (entry && entry->layout.dpi == dpi && entry->layout.madeFrom.matches(shape)) {
     return &entry->layout;
   }
@@ -68,8 +68,8 @@ const MobileBarcodeLayoutMemo *layoutMemoOf(const Controller &controller, const 
                                                 const std::optional<QString> &data) {
   const QString text = data ? *data : controller.codes().previewDataForShape(shape);
   return Size::minimumWidthMm(
-      controller.codes()._barcodeHrtTextWidthMmOf(shape, text),
-      controller.codes()._barcodeUnitWidthMmAt(shape, text, controller.codes().getPrinterDpiForBarcode()));
+      controller.codes().barcodeHrtTextWidthMmOf(shape, text),
+      controller.codes().barcodeUnitWidthMmAt(shape, text, controller.codes().getPrinterDpiForBarcode()));
 }
 
 [[gnu::noinline]] double uncachedBarsWidthMm(const Controller &controller, const MobileShape &shape,
@@ -77,7 +77,7 @@ const MobileBarcodeLayoutMemo *layoutMemoOf(const Controller &controller, const 
   const QString text = data ? *data : controller.codes().previewDataForShape(shape);
   return Size::barsWidthMm(
       shape.effectiveBarcodeXDimension(), shape.width,
-      controller.codes()._barcodeUnitWidthMmAt(shape, text, controller.codes().getPrinterDpiForBarcode()));
+      controller.codes().barcodeUnitWidthMmAt(shape, text, controller.codes().getPrinterDpiForBarcode()));
 }
 
 bool isCodabarStartStop(QChar c) {
@@ -99,49 +99,49 @@ CachedMobileBarcodeGeometry *MobileLabelCodesAndData::_barcodeGeometryEntryFor(c
   if (owner.expired()) {
     return nullptr;
   }
-  const MobileBarcodeZintSettings spec = _barcodeZintSpecForShape(shape, text);
+  const MobileBarcodeZintSettings spec = barcodeZintSpecForShape(shape, text);
   std::optional<MobileBarcodeGeometry> geometry;
   if (found && mobile_barcode_geometry::sameEncoding(found->spec, spec)) {
     geometry = found->geometry;
   } else {
-    geometry = barcodeGeometryResolver ? barcodeGeometryResolver(spec) : std::nullopt;
+    geometry = _barcodeGeometryResolver ? _barcodeGeometryResolver(spec) : std::nullopt;
   }
   return &_barcodeGeometryCache.store(
       shape,
       CachedMobileBarcodeGeometry{std::move(owner), {}, spec, geometry, shape.barcodeType, text, options});
 }
 
-std::optional<MobileBarcodeGeometry> MobileLabelCodesAndData::_barcodeGeometryForShape(
+std::optional<MobileBarcodeGeometry> MobileLabelCodesAndData::barcodeGeometryForShape(
     const MobileShape &shape, std::optional<QString> data) const {
   const QString text = data ? *std::move(data) : previewDataForShape(shape);
   if (const CachedMobileBarcodeGeometry *entry = _barcodeGeometryEntryFor(shape, text)) {
     return entry->geometry;
   }
-  const MobileBarcodeZintSettings spec = _barcodeZintSpecForShape(shape, text);
-  return barcodeGeometryResolver ? barcodeGeometryResolver(spec) : std::nullopt;
+  const MobileBarcodeZintSettings spec = barcodeZintSpecForShape(shape, text);
+  return _barcodeGeometryResolver ? _barcodeGeometryResolver(spec) : std::nullopt;
 }
 
-double MobileLabelCodesAndData::_barcodeUnitWidthMmForShape(const MobileShape &shape,
-                                                            std::optional<QString> data,
-                                                            std::optional<int> overrideDpi) const {
+double MobileLabelCodesAndData::barcodeUnitWidthMmForShape(const MobileShape &shape,
+                                                           std::optional<QString> data,
+                                                           std::optional<int> overrideDpi) const {
   const QString text = data ? *std::move(data) : previewDataForShape(shape);
-  return _barcodeUnitWidthMmAt(shape, text, overrideDpi ? *overrideDpi : getPrinterDpiForBarcode());
+  return barcodeUnitWidthMmAt(shape, text, overrideDpi ? *overrideDpi : getPrinterDpiForBarcode());
 }
 
-double MobileLabelCodesAndData::_barcodeUnitWidthMmAt(const MobileShape &shape, const QString &text,
-                                                      int dpi) const {
+double MobileLabelCodesAndData::barcodeUnitWidthMmAt(const MobileShape &shape, const QString &text,
+                                                     int dpi) const {
   if (dpi < 1) {
     return 0;
   }
   // The cached geometry is read in place (a layout pass asks for every code's unit width).
   const CachedMobileBarcodeGeometry *entry = _barcodeGeometryEntryFor(shape, text);
   const std::optional<MobileBarcodeGeometry> uncached =
-      entry ? std::nullopt : _barcodeGeometryForShape(shape, text);
+      entry ? std::nullopt : barcodeGeometryForShape(shape, text);
   const std::optional<MobileBarcodeGeometry> &geometry = entry ? entry->geometry : uncached;
   if (geometry && geometry->moduleCount > 0) {
     return geometry->moduleCount * 25.4 / dpi;
   }
-  const int count = _barcodeBitLengthForShape(shape, text);
+  const int count = barcodeBitLengthForShape(shape, text);
   if (count < 1) {
     return 0;
   }
@@ -149,10 +149,10 @@ double MobileLabelCodesAndData::_barcodeUnitWidthMmAt(const MobileShape &shape, 
   return 25.4 / dpi * count * mobile_barcode_geometry::olderEncoderWidthFactor(type);
 }
 
-QString MobileLabelCodesAndData::_barcodeHrtTextForShape(const MobileShape &shape,
-                                                         std::optional<QString> data) const {
+QString MobileLabelCodesAndData::barcodeHrtTextForShape(const MobileShape &shape,
+                                                        std::optional<QString> data) const {
   const QString input = data ? *data : previewDataForShape(shape);
-  const std::optional<MobileBarcodeGeometry> geometry = _barcodeGeometryForShape(shape, input);
+  const std::optional<MobileBarcodeGeometry> geometry = barcodeGeometryForShape(shape, input);
   QString text = geometry && !geometry->hrtText.isEmpty() ? geometry->hrtText : input;
   const QString type = mobile_barcode_zint_settings::normalizeMobileBarcodeType(shape.barcodeType);
   if (type == QLatin1String("CODE39") && !shape.code39ShowStartStopChar) {
@@ -173,13 +173,13 @@ QString MobileLabelCodesAndData::_barcodeHrtTextForShape(const MobileShape &shap
   return text;
 }
 
-double MobileLabelCodesAndData::_barcodeHrtTextWidthMm(const MobileShape &shape,
-                                                       std::optional<QString> data) const {
-  return _barcodeHrtTextWidthMmOf(shape, data ? *std::move(data) : previewDataForShape(shape));
+double MobileLabelCodesAndData::barcodeHrtTextWidthMm(const MobileShape &shape,
+                                                      std::optional<QString> data) const {
+  return barcodeHrtTextWidthMmOf(shape, data ? *std::move(data) : previewDataForShape(shape));
 }
 
-double MobileLabelCodesAndData::_barcodeHrtTextWidthMmOf(const MobileShape &shape,
-                                                         const QString &input) const {
+double MobileLabelCodesAndData::barcodeHrtTextWidthMmOf(const MobileShape &shape,
+                                                        const QString &input) const {
   if (!shape.showHumanReadableText || BarcodeHrtLayoutPolicy::usesFixedTextLayout(shape.barcodeType)) {
     return 0;
   }
@@ -196,7 +196,7 @@ double MobileLabelCodesAndData::_barcodeHrtTextWidthMmOf(const MobileShape &shap
       memo->codabarShowStartStopChar == shape.codabarShowStartStopChar) {
     return memo->widthMm;
   }
-  const QString text = _barcodeHrtTextForShape(shape, input);
+  const QString text = barcodeHrtTextForShape(shape, input);
   const double widthMm =
       MobileBarcodeFontPolicy::textWidthLogical(text, shape.barcodeFontFamily, logicalSize) /
       MobileBarcodeHrtFontPolicy::kLogicalUnitsPerMm;
@@ -208,13 +208,13 @@ double MobileLabelCodesAndData::_barcodeHrtTextWidthMmOf(const MobileShape &shap
   return widthMm;
 }
 
-double MobileLabelCodesAndData::_minimumBarcodeHeightMm(const MobileShape &shape) const {
+double MobileLabelCodesAndData::minimumBarcodeHeightMm(const MobileShape &shape) const {
   return Size::minimumHeightMm(shape.showHumanReadableText, BarcodeHrtOffset::supports(shape.barcodeType),
                                shape.barcodeFontSize, shape.barcodeTextDistance);
 }
 
-bool MobileLabelCodesAndData::_ensureBarcodeMinimumHeight(MobileShape &shape) {
-  const double minimum = _minimumBarcodeHeightMm(shape);
+bool MobileLabelCodesAndData::ensureBarcodeMinimumHeight(MobileShape &shape) {
+  const double minimum = minimumBarcodeHeightMm(shape);
   if (!(shape.height < minimum)) {
     return false;
   }
@@ -223,11 +223,11 @@ bool MobileLabelCodesAndData::_ensureBarcodeMinimumHeight(MobileShape &shape) {
   return true;
 }
 
-bool MobileLabelCodesAndData::_ensureBarcodeMinimumWidth(MobileShape &shape, const QString &data,
-                                                         std::optional<int> overrideDpi) {
+bool MobileLabelCodesAndData::ensureBarcodeMinimumWidth(MobileShape &shape, const QString &data,
+                                                        std::optional<int> overrideDpi) {
   const double target =
-      Size::componentWidthMm(shape.effectiveBarcodeXDimension(), _barcodeHrtTextWidthMm(shape, data),
-                             _barcodeUnitWidthMmForShape(shape, data, overrideDpi), shape.width);
+      Size::componentWidthMm(shape.effectiveBarcodeXDimension(), barcodeHrtTextWidthMm(shape, data),
+                             barcodeUnitWidthMmForShape(shape, data, overrideDpi), shape.width);
   if (std::isfinite(shape.width) && shape.width >= target - Size::kWidthToleranceMm) {
     return false;
   }
@@ -236,7 +236,7 @@ bool MobileLabelCodesAndData::_ensureBarcodeMinimumWidth(MobileShape &shape, con
   return !(std::abs(target - before) <= Size::kWidthToleranceMm);
 }
 
-void MobileLabelCodesAndData::_ensureBarcodeWidthsForCurrentPreview(std::optional<int> overrideDpi) {
+void MobileLabelCodesAndData::ensureBarcodeWidthsForCurrentPreview(std::optional<int> overrideDpi) {
   bool changed = false;
   for (const MobileShapePtr &shapePtr : _editor.document().shapes()) {
     MobileShape *shape = shapePtr.get();
@@ -244,7 +244,7 @@ void MobileLabelCodesAndData::_ensureBarcodeWidthsForCurrentPreview(std::optiona
       continue;
     }
     const double left = shape->x - shape->width / 2;
-    if (_ensureBarcodeMinimumWidth(*shape, previewDataForShape(*shape), overrideDpi)) {
+    if (ensureBarcodeMinimumWidth(*shape, previewDataForShape(*shape), overrideDpi)) {
       shape->x = left + shape->width / 2;
       changed = true;
     }
@@ -283,16 +283,16 @@ double MobileLabelCodesAndData::barcodeBarsOffsetXMm(const MobileShape &shape,
   return Size::barsOffsetXMm(barcodeBarsWidthMm(shape, std::move(data)), shape.width);
 }
 
-void MobileLabelCodesAndData::_applyBarcodeSnapFromWidth(MobileShape &shape, double wantedWidth,
-                                                         std::optional<QString> data,
-                                                         std::optional<int> overrideDpi) {
+void MobileLabelCodesAndData::applyBarcodeSnapFromWidth(MobileShape &shape, double wantedWidth,
+                                                        std::optional<QString> data,
+                                                        std::optional<int> overrideDpi) {
   if (!isLinearBarcode(shape)) {
     return;
   }
   const QString text = data ? *data : previewDataForShape(shape);
-  const double unit = _barcodeUnitWidthMmForShape(shape, text, overrideDpi);
+  const double unit = barcodeUnitWidthMmForShape(shape, text, overrideDpi);
   const MobileBarcodeSnappedWidth snapped =
-      Size::snapWidthMm(_barcodeHrtTextWidthMm(shape, text), wantedWidth, unit);
+      Size::snapWidthMm(barcodeHrtTextWidthMm(shape, text), wantedWidth, unit);
   shape.width = snapped.widthMm;
   if (snapped.multiplier) {
     _syncBarcodeMultiplierForType(shape, *snapped.multiplier);
@@ -310,25 +310,25 @@ void MobileLabelCodesAndData::_syncBarcodeMultiplierForType(MobileShape &shape, 
 void MobileLabelCodesAndData::_snapBarcodeWidthForShapeInner(MobileShape &shape,
                                                              std::optional<int> overrideDpi) {
   const QString data = previewDataForShape(shape);
-  const std::optional<MobileBarcodeGeometry> geometry = _barcodeGeometryForShape(shape, data);
+  const std::optional<MobileBarcodeGeometry> geometry = barcodeGeometryForShape(shape, data);
   if (geometry) {
     const int dpi = overrideDpi ? *overrideDpi : getPrinterDpiForBarcode();
     const double width = mobile_barcode_geometry::mobileBarcodeWidthMm(
         dpi, shape.effectiveBarcodeXDimension(), geometry->moduleCount);
     if (width > 0) {
-      _applyBarcodeSnapFromWidth(shape, width, data, dpi);
+      applyBarcodeSnapFromWidth(shape, width, data, dpi);
     }
     return;
   }
   _snapFallbackWidthForType(shape, overrideDpi);
-  const double unit = _barcodeUnitWidthMmForShape(shape, data, overrideDpi);
+  const double unit = barcodeUnitWidthMmForShape(shape, data, overrideDpi);
   if (unit > 0) {
-    _applyBarcodeSnapFromWidth(shape, unit * shape.effectiveBarcodeXDimension(), data, overrideDpi);
+    applyBarcodeSnapFromWidth(shape, unit * shape.effectiveBarcodeXDimension(), data, overrideDpi);
   }
-  _ensureBarcodeMinimumWidth(shape, data, overrideDpi);
+  ensureBarcodeMinimumWidth(shape, data, overrideDpi);
 }
 
-void MobileLabelCodesAndData::_snapBarcodeWidthForShape(MobileShape &shape, std::optional<int> overrideDpi) {
+void MobileLabelCodesAndData::snapBarcodeWidthForShape(MobileShape &shape, std::optional<int> overrideDpi) {
   const double left = shape.x - shape.width / 2;
   _snapBarcodeWidthForShapeInner(shape, overrideDpi);
   if (!shape.expandFromCenter) {

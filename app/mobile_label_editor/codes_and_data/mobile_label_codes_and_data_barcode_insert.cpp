@@ -29,17 +29,17 @@ QString MobileLabelCodesAndData::getDefaultDataForBarcodeType(const QString &typ
   return QString::fromLatin1(kind ? kind->defaultData : "12345678");
 }
 
-bool MobileLabelCodesAndData::_hasValidBarcodeInsertLabelSize() const {
+bool MobileLabelCodesAndData::hasValidBarcodeInsertLabelSize() const {
   return isValidInsertLengthMm(_editor.document().labelFormat().labelWidth) &&
          isValidInsertLengthMm(_editor.document().labelFormat().labelHeight);
 }
 
-double MobileLabelCodesAndData::_insertionBarcodeHeightMm(const MobileShape &shape) const {
+double MobileLabelCodesAndData::insertionBarcodeHeightMm(const MobileShape &shape) const {
   return Size::insertionHeightMm(shape.showHumanReadableText, BarcodeHrtOffset::supports(shape.barcodeType),
                                  shape.barcodeFontSize, shape.barcodeTextDistance);
 }
 
-MobileBarcodeInsertDraft MobileLabelCodesAndData::_createDefaultBarcodeInsertDraft(
+MobileBarcodeInsertDraft MobileLabelCodesAndData::createDefaultBarcodeInsertDraft(
     const QString &data, const QString &type, bool showHumanReadableText) {
   auto shape = std::make_shared<MobileShape>(MobileShapeType::barcode, 0, 0, 0, kInsertHeightMm);
   shape->barcodeType = type;
@@ -55,15 +55,15 @@ MobileBarcodeInsertDraft MobileLabelCodesAndData::_createDefaultBarcodeInsertDra
   shape->barcodeTextAlign = 1;
   // Whole modules first, then at most 80 % of each label side, then whole modules again
   // (the nearest multiplier may end slightly above the fitted width).
-  _snapBarcodeWidthForShape(*shape);
-  const QSizeF fitted = _editor.editing()._fitDefaultComponentSize(shape->width, kInsertHeightMm, false);
-  _applyBarcodeSnapFromWidth(*shape, fitted.width());
-  shape->height = std::max(fitted.height(), _insertionBarcodeHeightMm(*shape));
+  snapBarcodeWidthForShape(*shape);
+  const QSizeF fitted = _editor.editing().fitDefaultComponentSize(shape->width, kInsertHeightMm, false);
+  applyBarcodeSnapFromWidth(*shape, fitted.width());
+  shape->height = std::max(fitted.height(), insertionBarcodeHeightMm(*shape));
   return {shape, shape->width, shape->height};
 }
 
-bool MobileLabelCodesAndData::_barcodeInsertDraftFitsLabel(const MobileBarcodeInsertDraft &draft) const {
-  if (!_hasValidBarcodeInsertLabelSize() || !isValidInsertLengthMm(draft.widthMm) ||
+bool MobileLabelCodesAndData::barcodeInsertDraftFitsLabel(const MobileBarcodeInsertDraft &draft) const {
+  if (!hasValidBarcodeInsertLabelSize() || !isValidInsertLengthMm(draft.widthMm) ||
       !isValidInsertLengthMm(draft.heightMm)) {
     return false;
   }
@@ -77,18 +77,18 @@ MobileBarcodeInsertResult MobileLabelCodesAndData::addBarcodeShape(
   if (data.isEmpty()) {
     data = getDefaultDataForBarcodeType(type);
   }
-  const MobileBarcodeInsertDraft draft = _createDefaultBarcodeInsertDraft(data, type, showHumanReadableText);
-  const bool fits = _barcodeInsertDraftFitsLabel(draft);
+  const MobileBarcodeInsertDraft draft = createDefaultBarcodeInsertDraft(data, type, showHumanReadableText);
+  const bool fits = barcodeInsertDraftFitsLabel(draft);
   bool fitsWithoutText = false;
   if (!fits && showHumanReadableText) {
-    fitsWithoutText = _barcodeInsertDraftFitsLabel(_createDefaultBarcodeInsertDraft(data, type, false));
+    fitsWithoutText = barcodeInsertDraftFitsLabel(createDefaultBarcodeInsertDraft(data, type, false));
   }
   MobileBarcodeInsertResult result;
   result.requiredWidthMm = draft.widthMm;
   result.requiredHeightMm = draft.heightMm;
   result.fitsWithoutHumanReadableText = fitsWithoutText;
   const bool add =
-      fits || (overflowBehavior == MobileBarcodeOverflowBehavior::allow && _hasValidBarcodeInsertLabelSize());
+      fits || (overflowBehavior == MobileBarcodeOverflowBehavior::allow && hasValidBarcodeInsertLabelSize());
   if (!add) {
     result.outcome = MobileBarcodeInsertOutcome::blocked;
     return result;
@@ -99,7 +99,7 @@ MobileBarcodeInsertResult MobileLabelCodesAndData::addBarcodeShape(
   _editor.document().pushUndoState();
   _editor.document().appendShape(draft.shape);
   _editor.document().refreshShapes();
-  _editor.editing()._selectNewShapeForEditing(int(_editor.document().shapes().size()) - 1);
+  _editor.editing().selectNewShapeForEditing(int(_editor.document().shapes().size()) - 1);
   result.outcome = fits ? MobileBarcodeInsertOutcome::added : MobileBarcodeInsertOutcome::addedOutOfBounds;
   return result;
 }
@@ -128,8 +128,8 @@ std::optional<QString> MobileLabelCodesAndData::_barcodeResizeBlockedReasonFor(c
 double MobileLabelCodesAndData::snapBarcodeWidthForResize(MobileShape &shape, double requestedWidthMm,
                                                           std::optional<QString> data) {
   const QString text = data ? *std::move(data) : previewDataForShape(shape);
-  const double unit = _barcodeUnitWidthMmForShape(shape, text);
-  const double hrt = _barcodeHrtTextWidthMm(shape, text);
+  const double unit = barcodeUnitWidthMmForShape(shape, text);
+  const double hrt = barcodeHrtTextWidthMm(shape, text);
   _barcodeResizeBlockedReason = _barcodeResizeBlockedReasonFor(shape, hrt, requestedWidthMm, unit);
   const MobileBarcodeSnappedWidth snapped = Size::snapWidthMm(hrt, requestedWidthMm, unit);
   if (snapped.multiplier) {
@@ -140,9 +140,8 @@ double MobileLabelCodesAndData::snapBarcodeWidthForResize(MobileShape &shape, do
 
 void MobileLabelCodesAndData::_applyBarcodeComponentWidthForCurrentMultiplier(MobileShape &shape,
                                                                               const QString &data) {
-  shape.width =
-      Size::componentWidthMm(shape.effectiveBarcodeXDimension(), _barcodeHrtTextWidthMm(shape, data),
-                             _barcodeUnitWidthMmForShape(shape, data), shape.width);
+  shape.width = Size::componentWidthMm(shape.effectiveBarcodeXDimension(), barcodeHrtTextWidthMm(shape, data),
+                                       barcodeUnitWidthMmForShape(shape, data), shape.width);
 }
 
 void MobileLabelCodesAndData::updateSelectedBarcodeSizeFromDrag(double width, double height) {
@@ -162,8 +161,8 @@ void MobileLabelCodesAndData::updateSelectedBarcodeSizeFromDrag(double width, do
     _applyBarcodeComponentWidthForCurrentMultiplier(shape, previewDataForShape(shape));
   }
   shape.height =
-      std::max(std::isfinite(height) ? height : Size::kMinimumLengthMm, _minimumBarcodeHeightMm(shape));
-  _editor.editing()._constrainShapeInPlace(shape);
+      std::max(std::isfinite(height) ? height : Size::kMinimumLengthMm, minimumBarcodeHeightMm(shape));
+  _editor.editing().constrainShapeInPlace(shape);
   _editor.document().refreshShapes();
   if (_editor.editing().selectedShapeIndex() == index) {
     _editor.editing().setPositionPanelWidth(shape.width);

@@ -19,13 +19,13 @@ bool isUprightForAnchor(double rotation) {
 }
 }  // namespace
 
-bool MobileLabelCodesAndData::_anchorsLeftEdgeOnResize(const MobileShape &shape) {
+bool MobileLabelCodesAndData::anchorsLeftEdgeOnResize(const MobileShape &shape) {
   return (shape.type == MobileShapeType::text || shape.type == MobileShapeType::barcode) &&
          !shape.expandFromCenter && isUprightForAnchor(shape.rotation);
 }
 
-void MobileLabelCodesAndData::_restoreLeftEdgeAfterResize(MobileShape &shape, bool anchored,
-                                                          double leftBefore) {
+void MobileLabelCodesAndData::restoreLeftEdgeAfterResize(MobileShape &shape, bool anchored,
+                                                         double leftBefore) {
   if (!anchored) {
     return;
   }
@@ -35,12 +35,12 @@ void MobileLabelCodesAndData::_restoreLeftEdgeAfterResize(MobileShape &shape, bo
     return;
   }
   shape.x = leftBefore + shape.width / 2;
-  _editor.editing()._constrainShapeInPlace(shape);
+  _editor.editing().constrainShapeInPlace(shape);
   _editor.document().refreshShapes();
 }
 
 QString MobileLabelCodesAndData::previewDataForShape(const MobileShape &shape) const {
-  return shape.processedDataAt(_fallbackDataForShape(shape), _previewRecordIndex);
+  return shape.processedDataAt(fallbackDataForShape(shape), _previewRecordIndex);
 }
 
 std::optional<QString> MobileLabelCodesAndData::consumeBarcodeResizeBlockedReason() {
@@ -58,7 +58,7 @@ bool MobileLabelCodesAndData::stepSelectedBarcodeWidthFromPanel(int direction) {
     return false;
   }
   const QString text = previewDataForShape(shape);
-  const double unit = _barcodeUnitWidthMmForShape(shape, text);
+  const double unit = barcodeUnitWidthMmForShape(shape, text);
   if (unit <= 0) {
     return false;
   }
@@ -66,21 +66,21 @@ bool MobileLabelCodesAndData::stepSelectedBarcodeWidthFromPanel(int direction) {
   const int modules = std::clamp(direction < 0 ? current - 1 : current + 1, 1, kMostModules);
   // Never narrower than its readable text: the bars sit centred in the wider box.
   const MobileBarcodeSnappedWidth snapped =
-      MobileBarcodeSizePolicy::snapWidthMm(_barcodeHrtTextWidthMm(shape, text), modules * unit, unit);
+      MobileBarcodeSizePolicy::snapWidthMm(barcodeHrtTextWidthMm(shape, text), modules * unit, unit);
   const int next = snapped.multiplier.value_or(current);
   const double width = snapped.widthMm;
   if (std::abs(width - shape.width) <= kLeftEdgeToleranceMm && next == current) {
     return false;
   }
   _editor.document().pushUndoState();
-  const bool anchored = _anchorsLeftEdgeOnResize(shape);
+  const bool anchored = anchorsLeftEdgeOnResize(shape);
   const double leftBefore = shape.x - shape.width / 2;
   shape.width = width;
   _syncBarcodeMultiplierForType(shape, next);
   if (anchored) {
     shape.x = leftBefore + width / 2;
   }
-  _editor.editing()._constrainShapeInPlace(shape);
+  _editor.editing().constrainShapeInPlace(shape);
   _editor.document().refreshShapes();
   _editor.editing().syncPositionToPanel();
   return true;
@@ -100,9 +100,9 @@ std::optional<QString> MobileLabelCodesAndData::barcodeWidthStepBlockedReason(in
   const int current = std::clamp(shape.effectiveBarcodeXDimension(), 1, kMostModules);
   if (direction < 0 && current == 1) {
     const QString text = previewDataForShape(shape);
-    const double unit = _barcodeUnitWidthMmForShape(shape, text);
+    const double unit = barcodeUnitWidthMmForShape(shape, text);
     if (unit > 0 && shape.showHumanReadableText &&
-        _barcodeHrtTextWidthMm(shape, text) > unit + kLeftEdgeToleranceMm) {
+        barcodeHrtTextWidthMm(shape, text) > unit + kLeftEdgeToleranceMm) {
       return QStringLiteral("mobileBarcodeWidthLimitedByText");
     }
     return QStringLiteral("mobileBarcodeWidthAtMinimum");

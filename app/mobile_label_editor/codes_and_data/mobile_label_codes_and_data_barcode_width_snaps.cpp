@@ -38,51 +38,51 @@ void MobileLabelCodesAndData::_snapFallbackWidthForType(MobileShape &shape, std:
   }
 }
 
-void MobileLabelCodesAndData::_snapSelectedCode128Width(MobileShape &shape, std::optional<int> overrideDpi) {
+void MobileLabelCodesAndData::snapSelectedCode128Width(MobileShape &shape, std::optional<int> overrideDpi) {
   snapToOlderEncoderWidth(shape, *mobile_barcode_kinds::named(QStringLiteral("CODE128")),
                           overrideDpi.value_or(getPrinterDpiForBarcode()));
 }
-void MobileLabelCodesAndData::_snapSelectedCode39Width(MobileShape &shape, std::optional<int> overrideDpi) {
+void MobileLabelCodesAndData::snapSelectedCode39Width(MobileShape &shape, std::optional<int> overrideDpi) {
   snapToOlderEncoderWidth(shape, *mobile_barcode_kinds::named(QStringLiteral("CODE39")),
                           overrideDpi.value_or(getPrinterDpiForBarcode()));
 }
-void MobileLabelCodesAndData::_snapSelectedCode93Width(MobileShape &shape, std::optional<int> overrideDpi) {
+void MobileLabelCodesAndData::snapSelectedCode93Width(MobileShape &shape, std::optional<int> overrideDpi) {
   snapToOlderEncoderWidth(shape, *mobile_barcode_kinds::named(QStringLiteral("CODE93")),
                           overrideDpi.value_or(getPrinterDpiForBarcode()));
 }
-void MobileLabelCodesAndData::_snapSelectedItfWidth(MobileShape &shape, std::optional<int> overrideDpi) {
+void MobileLabelCodesAndData::snapSelectedItfWidth(MobileShape &shape, std::optional<int> overrideDpi) {
   snapToOlderEncoderWidth(shape, *mobile_barcode_kinds::named(QStringLiteral("ITF")),
                           overrideDpi.value_or(getPrinterDpiForBarcode()));
 }
-void MobileLabelCodesAndData::_snapSelectedItf14Width(MobileShape &shape, std::optional<int> overrideDpi) {
+void MobileLabelCodesAndData::snapSelectedItf14Width(MobileShape &shape, std::optional<int> overrideDpi) {
   snapToOlderEncoderWidth(shape, *mobile_barcode_kinds::named(QStringLiteral("ITF14")),
                           overrideDpi.value_or(getPrinterDpiForBarcode()));
 }
-void MobileLabelCodesAndData::_snapSelectedMatrix25Width(MobileShape &shape, std::optional<int> overrideDpi) {
+void MobileLabelCodesAndData::snapSelectedMatrix25Width(MobileShape &shape, std::optional<int> overrideDpi) {
   snapToOlderEncoderWidth(shape, *mobile_barcode_kinds::named(QStringLiteral("MATRIX25")),
                           overrideDpi.value_or(getPrinterDpiForBarcode()));
 }
-void MobileLabelCodesAndData::_snapSelectedIsbnWidth(MobileShape &shape, std::optional<int> overrideDpi) {
+void MobileLabelCodesAndData::snapSelectedIsbnWidth(MobileShape &shape, std::optional<int> overrideDpi) {
   snapToOlderEncoderWidth(shape, *mobile_barcode_kinds::named(QStringLiteral("ISBN")),
                           overrideDpi.value_or(getPrinterDpiForBarcode()));
 }
-void MobileLabelCodesAndData::_snapSelectedEan8Width(MobileShape &shape, std::optional<int> overrideDpi) {
+void MobileLabelCodesAndData::snapSelectedEan8Width(MobileShape &shape, std::optional<int> overrideDpi) {
   snapToOlderEncoderWidth(shape, *mobile_barcode_kinds::named(QStringLiteral("EAN8")),
                           overrideDpi.value_or(getPrinterDpiForBarcode()));
 }
-void MobileLabelCodesAndData::_snapSelectedEan13Width(MobileShape &shape, std::optional<int> overrideDpi) {
+void MobileLabelCodesAndData::snapSelectedEan13Width(MobileShape &shape, std::optional<int> overrideDpi) {
   snapToOlderEncoderWidth(shape, *mobile_barcode_kinds::named(QStringLiteral("EAN13")),
                           overrideDpi.value_or(getPrinterDpiForBarcode()));
 }
-void MobileLabelCodesAndData::_snapSelectedUpcaWidth(MobileShape &shape, std::optional<int> overrideDpi) {
+void MobileLabelCodesAndData::snapSelectedUpcaWidth(MobileShape &shape, std::optional<int> overrideDpi) {
   snapToOlderEncoderWidth(shape, *mobile_barcode_kinds::named(QStringLiteral("UPCA")),
                           overrideDpi.value_or(getPrinterDpiForBarcode()));
 }
-void MobileLabelCodesAndData::_snapSelectedUpceWidth(MobileShape &shape, std::optional<int> overrideDpi) {
+void MobileLabelCodesAndData::snapSelectedUpceWidth(MobileShape &shape, std::optional<int> overrideDpi) {
   snapToOlderEncoderWidth(shape, *mobile_barcode_kinds::named(QStringLiteral("UPCE")),
                           overrideDpi.value_or(getPrinterDpiForBarcode()));
 }
-void MobileLabelCodesAndData::_snapSelectedCodabarWidth(MobileShape &shape, std::optional<int> overrideDpi) {
+void MobileLabelCodesAndData::snapSelectedCodabarWidth(MobileShape &shape, std::optional<int> overrideDpi) {
   snapToOlderEncoderWidth(shape, *mobile_barcode_kinds::named(QStringLiteral("CODABAR")),
                           overrideDpi.value_or(getPrinterDpiForBarcode()));
 }

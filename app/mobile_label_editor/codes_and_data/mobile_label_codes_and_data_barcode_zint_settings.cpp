@@ -44,50 +44,50 @@ int olderEncoderModuleCount(OlderEncoderFactory factory, const char *member, con
 }
 }  // namespace
 
-MobileBarcodeZintSettings MobileLabelCodesAndData::_barcodeZintSpecForShape(const MobileShape &shape,
-                                                                            const QString &data) const {
+MobileBarcodeZintSettings MobileLabelCodesAndData::barcodeZintSpecForShape(const MobileShape &shape,
+                                                                           const QString &data) const {
   return mobile_barcode_zint_settings::buildMobileBarcodeZintSettings(
       MobileBarcodeZintOptions::ofShape(shape), data, shape.barcodeType);
 }
 
-int MobileLabelCodesAndData::_barcodeBitLengthForShape(const MobileShape &shape, const QString &data) const {
+int MobileLabelCodesAndData::barcodeBitLengthForShape(const MobileShape &shape, const QString &data) const {
   const MobileBarcodeKind *kind = mobile_barcode_kinds::named(shape.barcodeType);
   return kind && kind->olderModuleCount ? kind->olderModuleCount(data) : 0;
 }
 
-int MobileLabelCodesAndData::_computeCode128BitLength(const QString &data) {
-  return olderEncoderModuleCount(&deprecated::Barcode::code128, "_computeCode128BitLength", data);
+int MobileLabelCodesAndData::computeCode128BitLength(const QString &data) {
+  return olderEncoderModuleCount(&deprecated::Barcode::code128, "computeCode128BitLength", data);
 }
-int MobileLabelCodesAndData::_computeCode39BitLength(const QString &data) {
-  return olderEncoderModuleCount(&deprecated::Barcode::code39, "_computeCode39BitLength", data);
+int MobileLabelCodesAndData::computeCode39BitLength(const QString &data) {
+  return olderEncoderModuleCount(&deprecated::Barcode::code39, "computeCode39BitLength", data);
 }
-int MobileLabelCodesAndData::_computeCode93BitLength(const QString &data) {
-  return olderEncoderModuleCount(&deprecated::Barcode::code93, "_computeCode93BitLength", data);
+int MobileLabelCodesAndData::computeCode93BitLength(const QString &data) {
+  return olderEncoderModuleCount(&deprecated::Barcode::code93, "computeCode93BitLength", data);
 }
-int MobileLabelCodesAndData::_computeItfBitLength(const QString &data) {
-  return olderEncoderModuleCount(&deprecated::Barcode::itf, "_computeItfBitLength", data);
+int MobileLabelCodesAndData::computeItfBitLength(const QString &data) {
+  return olderEncoderModuleCount(&deprecated::Barcode::itf, "computeItfBitLength", data);
 }
-int MobileLabelCodesAndData::_computeItf14BitLength(const QString &data) {
-  return olderEncoderModuleCount(&deprecated::Barcode::itf14, "_computeItf14BitLength", data);
+int MobileLabelCodesAndData::computeItf14BitLength(const QString &data) {
+  return olderEncoderModuleCount(&deprecated::Barcode::itf14, "computeItf14BitLength", data);
 }
-int MobileLabelCodesAndData::_computeMatrix25BitLength(const QString &data) {
-  return olderEncoderModuleCount(&deprecated::Barcode::code25, "_computeMatrix25BitLength", data);
+int MobileLabelCodesAndData::computeMatrix25BitLength(const QString &data) {
+  return olderEncoderModuleCount(&deprecated::Barcode::code25, "computeMatrix25BitLength", data);
 }
-int MobileLabelCodesAndData::_computeIsbnBitLength(const QString &data) {
-  return olderEncoderModuleCount(&deprecated::Barcode::isbn, "_computeIsbnBitLength", data);
+int MobileLabelCodesAndData::computeIsbnBitLength(const QString &data) {
+  return olderEncoderModuleCount(&deprecated::Barcode::isbn, "computeIsbnBitLength", data);
 }
-int MobileLabelCodesAndData::_computeEan8BitLength(const QString &data) {
-  return olderEncoderModuleCount(&deprecated::Barcode::ean8, "_computeEan8BitLength", data);
+int MobileLabelCodesAndData::computeEan8BitLength(const QString &data) {
+  return olderEncoderModuleCount(&deprecated::Barcode::ean8, "computeEan8BitLength", data);
 }
-int MobileLabelCodesAndData::_computeEan13BitLength(const QString &data) {
-  return olderEncoderModuleCount(&deprecated::Barcode::ean13, "_computeEan13BitLength", data);
+int MobileLabelCodesAndData::computeEan13BitLength(const QString &data) {
+  return olderEncoderModuleCount(&deprecated::Barcode::ean13, "computeEan13BitLength", data);
 }
-int MobileLabelCodesAndData::_computeUpcaBitLength(const QString &data) {
-  return olderEncoderModuleCount(&deprecated::Barcode::upcA, "_computeUpcaBitLength", data);
+int MobileLabelCodesAndData::computeUpcaBitLength(const QString &data) {
+  return olderEncoderModuleCount(&deprecated::Barcode::upcA, "computeUpcaBitLength", data);
 }
-int MobileLabelCodesAndData::_computeUpceBitLength(const QString &data) {
-  return olderEncoderModuleCount(&deprecated::Barcode::upcE, "_computeUpceBitLength", data);
+int MobileLabelCodesAndData::computeUpceBitLength(const QString &data) {
+  return olderEncoderModuleCount(&deprecated::Barcode::upcE, "computeUpceBitLength", data);
 }
-int MobileLabelCodesAndData::_computeCodabarBitLength(const QString &data) {
-  return olderEncoderModuleCount(&deprecated::Barcode::codabar, "_computeCodabarBitLength", data);
+int MobileLabelCodesAndData::computeCodabarBitLength(const QString &data) {
+  return olderEncoderModuleCount(&deprecated::Barcode::codabar, "computeCodabarBitLength", data);
 }

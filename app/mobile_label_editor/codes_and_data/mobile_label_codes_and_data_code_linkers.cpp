@@ -163,9 +163,9 @@ void applyCodeSegments(Controller &controller, MobileShape &shape, MobileDataLin
     controller.document().pushUndoState();
   }
   shape.dataLinkers = std::move(segments);
-  controller.codes()._syncCodeSerialFieldsFromLinkers(shape);
+  controller.codes().syncCodeSerialFieldsFromLinkers(shape);
   if (!keepsStored) {
-    controller.codes()._storeCodeDataWithoutUndo(shape, text);
+    controller.codes().storeCodeDataWithoutUndo(shape, text);
   }
   controller.document().refreshShapes();
 }
@@ -200,7 +200,7 @@ void MobileLabelCodesAndData::removeLinkerFromSelectedCode(int index) {
 namespace {
 void placeCodeSource(Controller &controller, MobileShape &shape, const MobileDataLinkerPtr &source) {
   MobileDataLinkerList next = shape.dataLinkers;
-  placeSegment(next, controller.codes()._selectedLinkerIndexFor(shape), source);
+  placeSegment(next, controller.codes().selectedLinkerIndexFor(shape), source);
   applyCodeSegments(controller, shape, std::move(next));
 }
 
@@ -209,11 +209,11 @@ void switchCodeSource(Controller &controller, MobileShape &shape, int kind) {
   const MobileDataLinkerList &segments = shape.dataLinkers;
   const MobileDataLinker *current =
       segments.empty() ? nullptr
-                       : segments[std::size_t(controller.codes()._selectedLinkerIndexFor(shape))].get();
+                       : segments[std::size_t(controller.codes().selectedLinkerIndexFor(shape))].get();
   if (keepsCurrentSegment(current, kind, true)) {
     return;
   }
-  const QString seed = controller.codes()._seedForSelectedLinker(shape, codeFallbackData(shape));
+  const QString seed = controller.codes().seedForSelectedLinker(shape, codeFallbackData(shape));
   placeCodeSource(controller, shape,
                   defaultSourceOfKind(kind, seed, shape.serialStep, shape.serialIncrement));
 }
@@ -248,7 +248,7 @@ void MobileLabelCodesAndData::setBarcodeDataSourceType(int kind) {
 int MobileLabelCodesAndData::getBarcodeDataSourceTypeForShape(const MobileShape &shape) const {
   return shape.dataLinkers.empty()
              ? 0
-             : kindOfSegment(shape.dataLinkers[std::size_t(_selectedLinkerIndexFor(shape))].get());
+             : kindOfSegment(shape.dataLinkers[std::size_t(selectedLinkerIndexFor(shape))].get());
 }
 
 bool MobileLabelCodesAndData::mutateSelectedBarcodeSerialLinker(
@@ -259,7 +259,7 @@ bool MobileLabelCodesAndData::mutateSelectedBarcodeSerialLinker(
     return false;
   }
   auto *serial = dynamic_cast<MobileSerialLinker *>(
-      shape->dataLinkers[std::size_t(_selectedLinkerIndexFor(*shape))].get());
+      shape->dataLinkers[std::size_t(selectedLinkerIndexFor(*shape))].get());
   if (!serial) {
     return false;
   }
@@ -269,7 +269,7 @@ bool MobileLabelCodesAndData::mutateSelectedBarcodeSerialLinker(
   return true;
 }
 
-int MobileLabelCodesAndData::_selectedLinkerIndexFor(const MobileShape &shape) const {
+int MobileLabelCodesAndData::selectedLinkerIndexFor(const MobileShape &shape) const {
   return shape.dataLinkers.empty() ? 0
                                    : std::clamp(_selectedLinkerIndex, 0, int(shape.dataLinkers.size()) - 1);
 }
@@ -289,19 +289,19 @@ void MobileLabelCodesAndData::_seedFirstSegmentFromContent(MobileShape &shape) {
   }
 }
 
-QString MobileLabelCodesAndData::_seedForSelectedLinker(const MobileShape &shape,
-                                                        const QString &fallback) const {
+QString MobileLabelCodesAndData::seedForSelectedLinker(const MobileShape &shape,
+                                                       const QString &fallback) const {
   if (shape.dataLinkers.empty()) {
     return fallback;
   }
-  const QString own = segmentOwnText(shape.dataLinkers[std::size_t(_selectedLinkerIndexFor(shape))].get());
+  const QString own = segmentOwnText(shape.dataLinkers[std::size_t(selectedLinkerIndexFor(shape))].get());
   if (!own.isEmpty()) {
     return own;
   }
   return shape.dataLinkers.size() > 1 ? QStringLiteral("12345678") : fallback;
 }
 
-void MobileLabelCodesAndData::_syncCodeSerialFieldsFromLinkers(MobileShape &shape) {
+void MobileLabelCodesAndData::syncCodeSerialFieldsFromLinkers(MobileShape &shape) {
   for (const auto &linker : shape.dataLinkers) {
     MobileDataLinkerPtr source = linker;
     if (const auto shared = std::dynamic_pointer_cast<MobileSharedVariableLinker>(source)) {
@@ -318,7 +318,7 @@ void MobileLabelCodesAndData::_syncCodeSerialFieldsFromLinkers(MobileShape &shap
 }
 
 void MobileLabelCodesAndData::_resyncCodeMirror(MobileShape &shape, bool recordBarcodeUndo) {
-  _syncCodeSerialFieldsFromLinkers(shape);
+  syncCodeSerialFieldsFromLinkers(shape);
   const QString text = mobile_data_linker::resolveMobileLinkerData(shape.dataLinkers, 0);
   if (text.isEmpty() && mobile_data_linker::hasUnloadedSpreadsheet(shape.dataLinkers)) {
     return;
@@ -328,27 +328,27 @@ void MobileLabelCodesAndData::_resyncCodeMirror(MobileShape &shape, bool recordB
       updateSelectedBarcodeData(text);
       return;
     }
-    _storeCodeDataWithoutUndo(shape, text);
+    storeCodeDataWithoutUndo(shape, text);
     _editor.document().refreshShapes();
   } else if (mobile_shape_type::is2dCode(shape.type)) {
     _sync2dData(shape, text);
   }
 }
 
-void MobileLabelCodesAndData::_storeCodeDataWithoutUndo(MobileShape &shape, const QString &text) {
+void MobileLabelCodesAndData::storeCodeDataWithoutUndo(MobileShape &shape, const QString &text) {
   switch (shape.type) {
     case MobileShapeType::barcode:
       if (shape.barcodeData != text) {
         shape.barcodeData = text;
-        _snapBarcodeWidthForShape(shape);
-        _ensureBarcodeMinimumWidth(shape, previewDataForShape(shape));
-        _editor.editing()._constrainShapeInPlace(shape);
+        snapBarcodeWidthForShape(shape);
+        ensureBarcodeMinimumWidth(shape, previewDataForShape(shape));
+        _editor.editing().constrainShapeInPlace(shape);
       }
       break;
     case MobileShapeType::qrCode:
       if (shape.qrData != text) {
         shape.qrData = text;
-        _resizeQrToModules(shape);
+        resizeQrToModules(shape);
       }
       break;
     case MobileShapeType::dataMatrix:
@@ -387,7 +387,7 @@ void MobileLabelCodesAndData::updateRfidDataLinker(const MobileDataLinkerPtr &so
     return;
   }
   placeSegment(rfidDataLinkers(), _selectedRfidLinkerIndex(), source);
-  _resyncRfidMirror(true);
+  resyncRfidMirror(true);
 }
 
 int MobileLabelCodesAndData::_selectedRfidLinkerIndex() const {
@@ -424,7 +424,7 @@ void MobileLabelCodesAndData::addRfidDataLinker() {
   MobileDataLinkerList &segments = rfidDataLinkers();
   segments.push_back(std::make_shared<MobileConstLinker>());
   setSelectedLinkerIndex(int(segments.size()) - 1);
-  _resyncRfidMirror(true);
+  resyncRfidMirror(true);
 }
 
 void MobileLabelCodesAndData::removeRfidDataLinker(int index) {
@@ -437,7 +437,7 @@ void MobileLabelCodesAndData::removeRfidDataLinker(int index) {
   if (_selectedLinkerIndex >= count) {
     setSelectedLinkerIndex(std::max(0, count - 1));
   }
-  _resyncRfidMirror(true);
+  resyncRfidMirror(true);
 }
 
 void MobileLabelCodesAndData::addLinkerToSelectedShape(const MobileDataLinkerPtr &source) {

@@ -45,7 +45,7 @@ MobileShape *selected2dCodeOf(const Controller &controller, MobileShapeType kind
 // Data Matrix, PDF417 and Han Xin store their data as given, without an undo state.
 void storeSelected2dData(Controller &controller, MobileShapeType kind, const QString &data) {
   if (MobileShape *shape = selected2dCodeOf(controller, kind)) {
-    controller.codes()._storeCodeDataWithoutUndo(*shape, data);
+    controller.codes().storeCodeDataWithoutUndo(*shape, data);
     controller.document().refreshShapes();
   }
 }
@@ -74,7 +74,7 @@ void setSelectedQrOption(Controller &controller, Field MobileShapeFields::*field
   controller.document().pushUndoState();
   shape->*field = value;
   if (box == QrBox::toWholeModules) {
-    controller.codes()._resizeQrToModules(*shape);
+    controller.codes().resizeQrToModules(*shape);
   }
   controller.document().refreshShapes();
 }
@@ -92,7 +92,7 @@ void MobileLabelCodesAndData::updateSelectedQrCodeData(const QString &data) {
     return;
   }
   _editor.document().pushUndoState();
-  _storeCodeDataWithoutUndo(*shape, data);
+  storeCodeDataWithoutUndo(*shape, data);
   _editor.document().refreshShapes();
 }
 
@@ -274,7 +274,7 @@ void MobileLabelCodesAndData::addHanxinCodeShape() {
 void MobileLabelCodesAndData::_addDefault2dCode(int kind) {
   const Default2dCode &code = kDefault2dCodes[kind];
   _editor.document().pushUndoState();
-  const QSizeF size = _editor.editing()._fitDefaultComponentSize(code.width, code.height);
+  const QSizeF size = _editor.editing().fitDefaultComponentSize(code.width, code.height);
   const QPointF centre = _editor.editing().getNextInsertCenter(size.width(), size.height());
   const int dots =
       std::max(1, int(std::floor(size.width() / code.width * code.dots + kModuleFloorTolerance)));
@@ -291,5 +291,5 @@ void MobileLabelCodesAndData::_addDefault2dCode(int kind) {
   _editor.document().appendShape(std::make_shared<MobileShape>(
       code.type, centre.x(), centre.y(), size.width(), size.height(), std::move(fields)));
   _editor.document().refreshShapes();
-  _editor.editing()._selectNewShapeForEditing(int(_editor.document().shapes().size()) - 1);
+  _editor.editing().selectNewShapeForEditing(int(_editor.document().shapes().size()) - 1);
 }

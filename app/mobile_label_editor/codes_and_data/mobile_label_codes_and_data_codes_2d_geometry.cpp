@@ -32,8 +32,8 @@ MobileShape *selectedOf(const MobileShapeList &shapes, int index) {
 }
 }  // namespace
 
-int MobileLabelCodesAndData::_qrModuleCount(const QString &data, std::optional<int> version, int level,
-                                            int encodingMode, int maskMode) {
+int MobileLabelCodesAndData::qrModuleCount(const QString &data, std::optional<int> version, int level,
+                                           int encodingMode, int maskMode) {
   const QString text = data.isEmpty() ? QStringLiteral(" ") : data;
   if (const std::optional<int> count =
           MobileQrEncoding::moduleCount(text, encodingMode, level, maskMode, version)) {
@@ -48,24 +48,24 @@ int MobileLabelCodesAndData::_qrModuleCount(const QString &data, std::optional<i
   return plain ? *plain : 21;
 }
 
-int MobileLabelCodesAndData::_qrModuleCountForShape(const MobileShape &shape) const {
-  return _qrModuleCount(shape.effectiveQrData(), shape.qrVersionNumber, shape.qrErrorCorrectLevel,
-                        shape.qrEncodingMode, shape.qrMaskMode);
+int MobileLabelCodesAndData::qrModuleCountForShape(const MobileShape &shape) const {
+  return qrModuleCount(shape.effectiveQrData(), shape.qrVersionNumber, shape.qrErrorCorrectLevel,
+                       shape.qrEncodingMode, shape.qrMaskMode);
 }
 
-void MobileLabelCodesAndData::_resizeQrToModules(MobileShape &shape, std::optional<int> overrideDpi) {
+void MobileLabelCodesAndData::resizeQrToModules(MobileShape &shape, std::optional<int> overrideDpi) {
   if (shape.type != MobileShapeType::qrCode) {
     return;
   }
   const int dpi = overrideDpi ? *overrideDpi : getPrinterDpiForBarcode();
-  const double side = dpi >= 1 ? _qrModuleCountForShape(shape) * double(shape.qrSize) * 25.4 / dpi : 0.0;
+  const double side = dpi >= 1 ? qrModuleCountForShape(shape) * double(shape.qrSize) * 25.4 / dpi : 0.0;
   if (side > 0) {
     shape.width = side;
     shape.height = side;
   }
 }
 
-std::optional<ZintRequest> MobileLabelCodesAndData::_matrixBarcodeRequestForShape(const MobileShape &shape) {
+std::optional<ZintRequest> MobileLabelCodesAndData::matrixBarcodeRequestForShape(const MobileShape &shape) {
   ZintRequest request;
   switch (shape.type) {
     case MobileShapeType::dataMatrix: {
@@ -120,20 +120,20 @@ std::optional<ZintRequest> MobileLabelCodesAndData::_matrixBarcodeRequestForShap
   }
 }
 
-std::optional<Mobile2DBarcodeGeometry> MobileLabelCodesAndData::_matrixBarcodeGeometryForShape(
+std::optional<Mobile2DBarcodeGeometry> MobileLabelCodesAndData::matrixBarcodeGeometryForShape(
     const MobileShape &shape) const {
-  const std::optional<ZintRequest> request = _matrixBarcodeRequestForShape(shape);
-  if (!request || !matrixGeometryResolver) {
+  const std::optional<ZintRequest> request = matrixBarcodeRequestForShape(shape);
+  if (!request || !_matrixGeometryResolver) {
     return std::nullopt;
   }
-  return matrixGeometryResolver(*request);
+  return _matrixGeometryResolver(*request);
 }
 
-void MobileLabelCodesAndData::_resizeMatrixBarcodeForDpi(MobileShape &shape, int oldDpi, int oldModuleSize,
-                                                         int newDpi, int newModuleSize) {
-  const std::optional<Mobile2DBarcodeGeometry> geometry = _matrixBarcodeGeometryForShape(shape);
+void MobileLabelCodesAndData::resizeMatrixBarcodeForDpi(MobileShape &shape, int oldDpi, int oldModuleSize,
+                                                        int newDpi, int newModuleSize) {
+  const std::optional<Mobile2DBarcodeGeometry> geometry = matrixBarcodeGeometryForShape(shape);
   if (!geometry || newDpi < 1) {
-    _scale2DShapeAtTopLeft(
+    scale2DShapeAtTopLeft(
         shape, MobileBarcodeDpiPolicy::physicalScale(oldDpi, oldModuleSize, newDpi, newModuleSize));
     return;
   }
@@ -148,7 +148,7 @@ void MobileLabelCodesAndData::_resizeMatrixBarcodeForDpi(MobileShape &shape, int
   resizeAtTopLeft(shape, width, height);
 }
 
-void MobileLabelCodesAndData::_scale2DShapeAtTopLeft(MobileShape &shape, double factor) {
+void MobileLabelCodesAndData::scale2DShapeAtTopLeft(MobileShape &shape, double factor) {
   if (!std::isfinite(factor) || factor <= 0) {
     return;
   }
@@ -162,7 +162,7 @@ void MobileLabelCodesAndData::updateSelectedQrCodeSizeFromDrag(double width, dou
   }
   const double side = std::max(width, height);
   const int dpi = getPrinterDpiForBarcode();
-  const double unit = dpi >= 1 ? _qrModuleCountForShape(*shape) * 25.4 / dpi : 0.0;
+  const double unit = dpi >= 1 ? qrModuleCountForShape(*shape) * 25.4 / dpi : 0.0;
   if (!(unit > 0) || !std::isfinite(side)) {
     return;
   }
@@ -179,7 +179,7 @@ void MobileLabelCodesAndData::updateSelectedMatrixCodeSizeFromDrag(double width,
       height <= 0) {
     return;
   }
-  const std::optional<Mobile2DBarcodeGeometry> geometry = _matrixBarcodeGeometryForShape(*shape);
+  const std::optional<Mobile2DBarcodeGeometry> geometry = matrixBarcodeGeometryForShape(*shape);
   const int dpi = getPrinterDpiForBarcode();
   const double unit = geometry && dpi >= 1 ? geometry->widthModules * 25.4 / dpi : 0.0;
   if (!std::isfinite(unit) || unit <= 0) {

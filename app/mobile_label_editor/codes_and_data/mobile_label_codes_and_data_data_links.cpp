@@ -25,7 +25,7 @@ bool recordIsRisky(const MobileShapeList &shapes, int record) {
       continue;
     }
     const QString data =
-        shape->processedDataAt(MobileLabelCodesAndData::_fallbackDataForShape(*shape), record);
+        shape->processedDataAt(MobileLabelCodesAndData::fallbackDataForShape(*shape), record);
     if (!isMobileBarcodeDataValid(*shape, data)) {
       return true;
     }
@@ -43,7 +43,7 @@ MobileSharedVariableLinkerPtr MobileLabelCodesAndData::findSharedLinker(const QS
   return nullptr;
 }
 
-QStringList MobileLabelCodesAndData::_linkedSpreadsheetPaths() const {
+QStringList MobileLabelCodesAndData::linkedSpreadsheetPaths() const {
   QStringList paths;
   const auto collect = [&](const MobileDataLinkerList &linkers) {
     for (const auto &linker : linkers) {
@@ -62,7 +62,7 @@ QStringList MobileLabelCodesAndData::_linkedSpreadsheetPaths() const {
   return paths;
 }
 
-void MobileLabelCodesAndData::_recanonicalizeSharedLinkers() {
+void MobileLabelCodesAndData::recanonicalizeSharedLinkers() {
   const auto canonicalize = [this](MobileDataLinkerList &linkers) {
     for (auto &linker : linkers) {
       const auto variable = std::dynamic_pointer_cast<MobileSharedVariableLinker>(linker);
@@ -89,7 +89,7 @@ void MobileLabelCodesAndData::_recanonicalizeSharedLinkers() {
 
 // Records of dynamic data.
 
-QString MobileLabelCodesAndData::_fallbackDataForShape(const MobileShape &shape) {
+QString MobileLabelCodesAndData::fallbackDataForShape(const MobileShape &shape) {
   switch (shape.type) {
     case MobileShapeType::barcode:
       return shape.barcodeData;
@@ -130,7 +130,7 @@ QList<int> MobileLabelCodesAndData::riskyDynamicRecordIndices() const {
   QList<int> risky;
   const int count = dynamicRecordCount();
   for (int record = 0; record < count; ++record) {
-    ++riskyRecordEvaluations;
+    ++_riskyRecordEvaluations;
     if (recordIsRisky(_editor.document().shapes(), record)) {
       risky.append(record);
     }
@@ -145,7 +145,7 @@ bool MobileLabelCodesAndData::jumpToNextRiskyRecord() {
   const int from = std::clamp(_previewRecordIndex, 0, count - 1);
   for (int step = 1; step <= count; ++step) {
     const int record = (from + step) % count;
-    ++riskyRecordEvaluations;
+    ++_riskyRecordEvaluations;
     if (recordIsRisky(_editor.document().shapes(), record)) {
       setPreviewRecordIndex(record);
       return true;

@@ -9,7 +9,7 @@
 #include <QPointer>
 
 QCoro::Task<> MobileLabelCodesAndData::warmExcelCaches() {
-  const QStringList paths = _linkedSpreadsheetPaths();
+  const QStringList paths = linkedSpreadsheetPaths();
   if (paths.isEmpty()) {
     co_return;
   }
@@ -40,11 +40,11 @@ void MobileLabelCodesAndData::resyncShapeDataFromExcelLinkers() {
   try {
     for (const auto &shape : _editor.document().shapes()) {
       if (shape && mobile_data_linker::readsSpreadsheet(shape->dataLinkers)) {
-        _editor.document()._resyncShapeDataFromLinkers(*shape);
+        _editor.document().resyncShapeDataFromLinkers(*shape);
       }
     }
     if (mobile_data_linker::readsSpreadsheet(rfidDataLinkers())) {
-      _resyncRfidMirror(false);
+      resyncRfidMirror(false);
     }
     _editor.document().refreshShapes();
   } catch (...) {

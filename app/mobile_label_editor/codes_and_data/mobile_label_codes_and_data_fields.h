@@ -12,6 +12,25 @@
 #include <QString>
 
 #include <optional>
+#include <vector>
+
+// The RFID content's settings as the label stores them: the three data rows, the memory
+// bank, format and start block written, the passwords and the five lock actions.
+struct MobileRfidSettings {
+  std::vector<MobileRfidDataRow> dataList = {MobileRfidDataRow{}, MobileRfidDataRow{}, MobileRfidDataRow{}};
+  QString memoryBank = QStringLiteral("EPC");
+  QString dataFormat = QStringLiteral("Hex");
+  QString startBlock = QStringLiteral("0");
+  QString accessNewPassword;
+  QString accessOldPassword;
+  QString killPassword;
+  bool isModifyKillPassword = false;
+  MobileRfidOptionChoice epcBlockBtn = kRfidOptionDefault;
+  MobileRfidOptionChoice tidBlockBtn = kRfidOptionDefault;
+  MobileRfidOptionChoice userBlockBtn = kRfidOptionDefault;
+  MobileRfidOptionChoice accessPwdBtn = kRfidOptionDefault;
+  MobileRfidOptionChoice killPwdBtn = kRfidOptionDefault;
+};
 
 class MobileLabelCodesAndDataFields {
  public:
@@ -20,13 +39,14 @@ class MobileLabelCodesAndDataFields {
   int previewRecordIndex() const { return _previewRecordIndex; }
   int rfidRevision() const { return _rfidRevision; }
   int selectedLinkerIndex() const { return _selectedLinkerIndex; }
+  const MobileRfidSettings &rfidSettings() const { return _rfid; }
 
- private:
+ protected:
   // Stored values, the part's alone: the other parts read them through the getters above
   // and change them through the part's setters and operations.
-  friend class MobileLabelCodesAndData;
   MobileSharedLinkerList _sharedLinkers;
   int _previewRecordIndex = 0;
   int _rfidRevision = 0;
   int _selectedLinkerIndex = 0;
+  MobileRfidSettings _rfid;
 };

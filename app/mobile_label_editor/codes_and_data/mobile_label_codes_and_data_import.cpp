@@ -113,7 +113,7 @@ void MobileLabelCodesAndData::createTextBoundToImportedTable(const QString &snap
   linker->columnIndex = 0;
   linker->useFirstRowAsHeader = false;
   _editor.document().pushUndoState();
-  const QSizeF fitted = _editor.editing()._fitDefaultComponentSize(40, 6);
+  const QSizeF fitted = _editor.editing().fitDefaultComponentSize(40, 6);
   const double fit = std::min(fitted.width() / 40, fitted.height() / 6);
   const QPointF center = _editor.editing().getNextInsertCenter(fitted.width(), fitted.height());
   auto shape = std::make_shared<MobileShape>(MobileShapeType::text, center.x(), center.y(), fitted.width(),
@@ -123,7 +123,7 @@ void MobileLabelCodesAndData::createTextBoundToImportedTable(const QString &snap
   shape->dataLinkers = {linker};
   _editor.document().appendShape(std::move(shape));
   _editor.document().refreshShapes();
-  _editor.editing()._selectNewShapeForEditing(int(_editor.document().shapes().size()) - 1);
+  _editor.editing().selectNewShapeForEditing(int(_editor.document().shapes().size()) - 1);
   _editor.document().setHasUnsavedChanges(true);
 }
 
@@ -150,7 +150,7 @@ int MobileLabelCodesAndData::addImportedTextShapes(const std::vector<nlohmann::o
   _editor.document().pushUndoState();
   _editor.document().insertShapes(int(_editor.document().shapes().size()), made);
   _editor.document().refreshShapes();
-  _editor.editing()._selectNewShapeForEditing(int(_editor.document().shapes().size()) - 1);
+  _editor.editing().selectNewShapeForEditing(int(_editor.document().shapes().size()) - 1);
   _editor.document().setHasUnsavedChanges(true);
   return int(made.size());
 }

@@ -7,7 +7,7 @@
 
 QString MobileLabelCodesAndData::rfidRawData() const {
   const MobileDataLinkerList &linkers = rfidDataLinkers();
-  return linkers.empty() ? rfidShape->textContent : mobile_data_linker::resolveMobileLinkerData(linkers, 0);
+  return linkers.empty() ? _rfidShape->textContent : mobile_data_linker::resolveMobileLinkerData(linkers, 0);
 }
 
 QString MobileLabelCodesAndData::rfidDisplayData() const {
@@ -19,25 +19,26 @@ bool MobileLabelCodesAndData::rfidActive() const {
 }
 
 bool MobileLabelCodesAndData::hasRfidPasswords() const {
-  return !rfidAccessNewPassword.isEmpty() || !rfidAccessOldPassword.isEmpty() || !rfidKillPassword.isEmpty();
+  return !_rfid.accessNewPassword.isEmpty() || !_rfid.accessOldPassword.isEmpty() ||
+         !_rfid.killPassword.isEmpty();
 }
 
 void MobileLabelCodesAndData::ensureRfidActive() {
   if (rfidDataLinkers().empty() && rfidRawData().isEmpty()) {
     rfidDataLinkers().push_back(std::make_shared<MobileConstLinker>(QStringLiteral("123ABC")));
-    _resyncRfidMirror(true);
+    resyncRfidMirror(true);
   }
 }
 
-void MobileLabelCodesAndData::_resyncRfidMirror(bool markDirty) {
+void MobileLabelCodesAndData::resyncRfidMirror(bool markDirty) {
   const QString text = rfidRawData();
   // An empty text while a spreadsheet is still loading is not the content: keep the rows.
   if (!(text.isEmpty() && mobile_data_linker::hasUnloadedSpreadsheet(rfidDataLinkers()))) {
-    rfidShape->textContent = text;
-    rfidDataList.resize(3);
-    rfidDataList[0] = MobileRfidDataRow{rfidMemoryBank, text, rfidDataFormat, rfidStartBlock};
-    rfidDataList[1] = MobileRfidDataRow{};
-    rfidDataList[2] = MobileRfidDataRow{};
+    _rfidShape->textContent = text;
+    _rfid.dataList.resize(3);
+    _rfid.dataList[0] = MobileRfidDataRow{_rfid.memoryBank, text, _rfid.dataFormat, _rfid.startBlock};
+    _rfid.dataList[1] = MobileRfidDataRow{};
+    _rfid.dataList[2] = MobileRfidDataRow{};
   }
   if (markDirty) {
     _markRfidChanged();
@@ -50,56 +51,58 @@ void MobileLabelCodesAndData::_resyncRfidMirror(bool markDirty) {
 void MobileLabelCodesAndData::_markRfidChanged() {
   if (!_editor.document().isApplyingState()) {
     _editor.document().setHasUnsavedChanges(true);
-    _editor.document()._scheduleRecoverySnapshot();
+    _editor.document().scheduleRecoverySnapshot();
   }
   bumpRfidRevision();
   emit _editor.updated();
 }
 
 void MobileLabelCodesAndData::setRfidMemoryBank(const QString &value) {
-  if (assignIfDiffers(rfidMemoryBank, value)) {
-    _resyncRfidMirror(true);
+  if (assignIfDiffers(_rfid.memoryBank, value)) {
+    resyncRfidMirror(true);
   }
 }
 
 void MobileLabelCodesAndData::setRfidDataFormat(const QString &value) {
-  if (assignIfDiffers(rfidDataFormat, value)) {
-    _resyncRfidMirror(true);
+  if (assignIfDiffers(_rfid.dataFormat, value)) {
+    resyncRfidMirror(true);
   }
 }
 
 void MobileLabelCodesAndData::setRfidStartBlock(const QString &value) {
   const QString block = value.isEmpty() ? QStringLiteral("0") : value;
-  if (assignIfDiffers(rfidStartBlock, block)) {
-    _resyncRfidMirror(true);
+  if (assignIfDiffers(_rfid.startBlock, block)) {
+    resyncRfidMirror(true);
   }
 }
 
 void MobileLabelCodesAndData::setRfidAccessNewPassword(const QString &value) {
-  if (assignIfDiffers(rfidAccessNewPassword, value)) {
+  if (assignIfDiffers(_rfid.accessNewPassword, value)) {
     _markRfidChanged();
   }
 }
 
 void MobileLabelCodesAndData::setRfidAccessOldPassword(const QString &value) {
-  if (assignIfDiffers(rfidAccessOldPassword, value)) {
+  if (assignIfDiffers(_rfid.accessOldPassword, value)) {
     _markRfidChanged();
   }
 }
 
 void MobileLabelCodesAndData::setRfidKillPassword(const QString &value) {
-  if (assignIfDiffers(rfidKillPassword, value)) {
+  if (assignIfDiffers(_rfid.killPassword, value)) {
     _markRfidChanged();
   }
 }
 
 void MobileLabelCodesAndData::setRfidModifyKillPassword(bool value) {
-  if (assignIfDiffers(rfidIsModifyKillPassword, value)) {
+  if (assignIfDiffers(_rfid.isModifyKillPassword, value)) {
     _markRfidChanged();
   }
 }
 
-void MobileLabelCodesAndData::setRfidAccessControl(MobileRfidOptionChoice &list, int index) {
+void MobileLabelCodesAndData::setRfidAccessControl(MobileRfidOptionChoice MobileRfidSettings::*which,
+                                                   int index) {
+  MobileRfidOptionChoice &list = _rfid.*which;
   if (index < 0 || index >= int(list.size())) {
     return;
   }
@@ -111,20 +114,20 @@ void MobileLabelCodesAndData::setRfidAccessControl(MobileRfidOptionChoice &list,
 
 void MobileLabelCodesAndData::clearRfid() {
   rfidDataLinkers().clear();
-  rfidShape->textContent.clear();
-  sourceZnteRfidUuid.reset();
-  rfidMemoryBank = QStringLiteral("EPC");
-  rfidDataFormat = QStringLiteral("Hex");
-  rfidStartBlock = QStringLiteral("0");
-  for (auto &row : rfidDataList) {
+  _rfidShape->textContent.clear();
+  _sourceZnteRfidUuid.reset();
+  _rfid.memoryBank = QStringLiteral("EPC");
+  _rfid.dataFormat = QStringLiteral("Hex");
+  _rfid.startBlock = QStringLiteral("0");
+  for (auto &row : _rfid.dataList) {
     row = MobileRfidDataRow{};
   }
-  rfidAccessNewPassword.clear();
-  rfidAccessOldPassword.clear();
-  rfidKillPassword.clear();
-  rfidIsModifyKillPassword = false;
-  for (auto *choice :
-       {&rfidEpcBlockBtn, &rfidTidBlockBtn, &rfidUserBlockBtn, &rfidAccessPwdBtn, &rfidKillPwdBtn}) {
+  _rfid.accessNewPassword.clear();
+  _rfid.accessOldPassword.clear();
+  _rfid.killPassword.clear();
+  _rfid.isModifyKillPassword = false;
+  for (auto *choice : {&_rfid.epcBlockBtn, &_rfid.tidBlockBtn, &_rfid.userBlockBtn, &_rfid.accessPwdBtn,
+                       &_rfid.killPwdBtn}) {
     *choice = kRfidOptionDefault;
   }
   _markRfidChanged();

@@ -83,17 +83,17 @@ void MobileLabelCodesAndData::updateSharedLinkerDefinition(const MobileSharedVar
                        } else if (shape->type == MobileShapeType::text) {
                          const QString now = mobile_data_linker::resolveMobileLinkerData(segments, 0);
                          if (now != before) {
-                           _editor.editing()._updateTextShapeContentAndSize(*shape, now);
+                           _editor.editing().updateTextShapeContentAndSize(*shape, now);
                          }
                        } else if (shape->type == MobileShapeType::barcode) {
                          _resyncCodeMirror(*shape, /*recordBarcodeUndo=*/false);
                        } else {
-                         _editor.document()._resyncShapeDataFromLinkers(*shape);
+                         _editor.document().resyncShapeDataFromLinkers(*shape);
                        }
                      });
   if (rfidTouched) {
     // The document's own content is unchanged: the RFID text is re-derived, not edited.
-    _resyncRfidMirror();
+    resyncRfidMirror();
   }
   emit sharedLinkersChanged();
   _editor.document().refreshShapes();

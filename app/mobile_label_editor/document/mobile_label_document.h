@@ -128,22 +128,17 @@ class MobileLabelDocument : public QObject, public MobileLabelDocumentFields {
                            std::optional<int> printAmount = {}, std::optional<int> printCopies = {},
                            std::optional<double> printDensity = {}, std::optional<int> printMode = {},
                            std::optional<double> printSpeed = {}, bool markDirty = true);
-  // Defined in
-  // document/mobile_label_document_snapshot_migrate.cpp.
-  // Re-measures the text shapes of content older than version 3.
-  void _migrateTextShapeSizes();
   // Defined in document/mobile_label_document_znte_convert.cpp,
   // document/mobile_label_document_znte_read.cpp,
   // document/mobile_label_document_snapshot_apply.cpp,
   // document/mobile_label_document_znte_load.cpp,
   // and document/mobile_label_document_lifecycle.cpp.
   // The tolerant readers of the phone formats; a missing key is a null value.
-  static double _znteDouble(const nlohmann::ordered_json &value, double fallback);
-  static int _znteInt(const nlohmann::ordered_json &value, int fallback);
-  static bool _znteBool(const nlohmann::ordered_json &value, bool fallback);
-  static QStringList _znteStringList(const nlohmann::ordered_json &value);
-  static std::vector<double> _znteDoubleList(const nlohmann::ordered_json &value);
-  static void _copyBoolList(MobileRfidOptionChoice &target, const nlohmann::ordered_json &value);
+  static double znteDouble(const nlohmann::ordered_json &value, double fallback);
+  static int znteInt(const nlohmann::ordered_json &value, int fallback);
+  static bool znteBool(const nlohmann::ordered_json &value, bool fallback);
+  static QStringList znteStringList(const nlohmann::ordered_json &value);
+  static std::vector<double> znteDoubleList(const nlohmann::ordered_json &value);
   // Defined in document/mobile_label_document_znte_load.cpp.
   // Label documents (.znte) of the desktop editor: the user picks one through the
   // installed MobileFilePicker; its phone snapshot is applied when the desktop content
@@ -156,14 +151,9 @@ class MobileLabelDocument : public QObject, public MobileLabelDocumentFields {
   // Loads a document already picked; the same steps from the rollback snapshot on.
   bool loadZnteFile(const QString &path);
   MobileShapePtr convertDesktopToMobileShape(int kind, const nlohmann::ordered_json &values) const;
-  MobileShapePtr _convertDesktopShapeGeometry(int kind, const nlohmann::ordered_json &values) const;
-  MobileDataLinkerList _desktopDataLinkersFromValues(const nlohmann::ordered_json &values);
-  void _applyDesktopRfidValues(const nlohmann::ordered_json &values);
   void applyPaperShapeFromLabelSetting(const nlohmann::ordered_json &labelSetting);
-  void _applyZnteLabelSetting(const nlohmann::ordered_json &labelSetting);
-  void _resyncShapeDataFromLinkers(MobileShape &shape);
-  void _notifyIfCrossDpi(std::optional<int> sourceDpiIndex);
-  void _notifyUnsupportedZnteWidgets(const std::vector<nlohmann::ordered_json> &entries);
+  void resyncShapeDataFromLinkers(MobileShape &shape);
+  void notifyIfCrossDpi(std::optional<int> sourceDpiIndex);
   // Defined in document/mobile_label_document_znte_save.cpp.
   // Writes the label as a desktop label document merged into the one it came from,
   // with the phone's own snapshot attached: to a location the user picks, or, for
@@ -177,13 +167,6 @@ class MobileLabelDocument : public QObject, public MobileLabelDocumentFields {
   // The label's name as a file name: "label" when blank, characters no file system
   // takes replaced by "_", ".znte" appended.
   static QString znteFileName(const QString &labelName);
-  // Defined in document/mobile_label_document_znte_save.cpp.
-  // The element entries of the export build, in its layer order, with the phone's own
-  // keys of image and text shapes added.
-  std::vector<nlohmann::ordered_json> _znteEntriesOfExportBuild(const LabelEditorController &editor) const;
-  // Defined in document/mobile_label_document_znte_save.cpp.
-  // The dataLinking section; null when it would be empty.
-  nlohmann::ordered_json _znteDataLinking() const;
   // Defined in document/mobile_label_document_znte_load.cpp.
   // "type (name)" of every unsupported element, joined for the notice.
   QString unsupportedZnteWidgetDetails() const;
@@ -198,7 +181,7 @@ class MobileLabelDocument : public QObject, public MobileLabelDocumentFields {
   bool applyLatestSpecOverrides(const nlohmann::ordered_json &arguments, bool markChanged, bool recordUndo);
   void clearAllContent();
   static constexpr qint64 kRecoverySnapshotDelayMs = 2000;
-  void _scheduleRecoverySnapshot();
+  void scheduleRecoverySnapshot();
   void cancelPendingRecoverySnapshot();
   void didChangeAppLifecycleState(AppLifecycleState state);
   void markContentSnapshotCommitted(std::shared_ptr<const nlohmann::ordered_json> snapshot);
@@ -212,10 +195,15 @@ class MobileLabelDocument : public QObject, public MobileLabelDocumentFields {
   // changed. beginInPlaceChange takes the document as it is, before the edit; after the
   // edit, recordInPlaceChange runs store and makes an undo state store pushed that taken
   // state (none taken: what store pushed stays). changeInPlaceThenRecord is the two in one.
-  std::shared_ptr<MobileEditorState> beginInPlaceChange() const { return _snapshot0(); }
+  std::shared_ptr<MobileEditorState> beginInPlaceChange() const { return snapshot0(); }
   void recordInPlaceChange(const std::shared_ptr<MobileEditorState> &before,
                            const std::function<void()> &store);
   void changeInPlaceThenRecord(const std::function<void()> &change, const std::function<void()> &store);
+  // Record, then change in place: a change of one shape of the list (a panel's control on
+  // the selected shape), one undo step before it unless the caller recorded its own. No
+  // signal: the caller refreshes. False, and nothing recorded, for a shape not in the list.
+  bool changeShape(const MobileShape &shape, const std::function<void(MobileShape &)> &change,
+                   bool recordUndo = true);
   // The undo history, to read; it changes only through the operations here.
   const MobileEditorStateList &undoStack() const { return _undoStack; }
   const MobileEditorStateList &redoStack() const { return _redoStack; }
@@ -230,22 +218,16 @@ class MobileLabelDocument : public QObject, public MobileLabelDocumentFields {
   // One step for a change whose store records steps of its own: the steps recorded after
   // step go, and step, still in the history, is the newest again.
   void dropUndoStepsAfter(const std::shared_ptr<MobileEditorState> &step);
-  void _recordUndoState();
+  void recordUndoState();
   void updateCanUndoRedo();
-  std::shared_ptr<MobileEditorState> _snapshot0() const;
+  std::shared_ptr<MobileEditorState> snapshot0() const;
   void undo();
   void redo();
-  // Every field of the label format, the print settings and the legacy text layer set
-  // from the state through its setter, in the field table's order.
-  void _restoreFieldFamilies(const MobileEditorState &state);
-  // Defined in document/mobile_label_document_undo.cpp.
-  // Takes the newest state of one stack, pushing the current document onto the other.
-  void _restoreNewestState(MobileEditorStateList &from, MobileEditorStateList &to);
   // Defined in document/mobile_label_document_undo.cpp.
   // An independent copy for pasting and duplicating: no persistent id, ungrouped,
   // unbound, unlocked; shared variables stay the same instances, other sources and
   // lists are copies, picture buffers are shared, the crop cache starts empty.
-  static MobileShapePtr _cloneShape(const MobileShape &shape);
+  static MobileShapePtr cloneShape(const MobileShape &shape);
   // Defined in document/mobile_label_document_capture.cpp.
   // The pixel ratio that makes a canvas of the given width targetWidth pixels wide, within
   // these limits.
@@ -295,7 +277,7 @@ class MobileLabelDocument : public QObject, public MobileLabelDocumentFields {
   }
   bool isHandlingExitRequest() const { return _isHandlingExitRequest; }
   // Set from onInit to onClose: the application's lifecycle states reach the editor.
-  bool isLifecycleObserver = false;
+  bool isLifecycleObserver() const { return _isLifecycleObserver; }
   // The editor route's arguments: none, or the map of the label setup page; set by the
   // screen that opens the editor, before onInit reads them.
   const std::shared_ptr<const nlohmann::ordered_json> &routeArguments() const { return _routeArguments; }
@@ -306,22 +288,14 @@ class MobileLabelDocument : public QObject, public MobileLabelDocumentFields {
   // document), not the user's edits: nothing is marked changed or recorded.
   bool isApplyingState() const { return _isApplyingState; }
   void setIsApplyingState(bool applying) { _isApplyingState = applying; }
-  std::shared_ptr<const nlohmann::ordered_json> lastDocumentJson;
-  std::vector<nlohmann::ordered_json> unsupportedDocumentWidgets;
+  // The label document last loaded or saved, which the next save merges into; none before.
+  const std::shared_ptr<const nlohmann::ordered_json> &lastDocumentJson() const { return _lastDocumentJson; }
+  // The loaded document's elements the phone cannot show, kept as they were for the save.
+  const std::vector<nlohmann::ordered_json> &unsupportedDocumentWidgets() const {
+    return _unsupportedDocumentWidgets;
+  }
+  void setUnsupportedDocumentWidgets(std::vector<nlohmann::ordered_json> widgets);
   bool lastSaveCancelled() const { return _lastSaveCancelled; }
-  int thumbnailGeneration = 0;
-
-  // Defined in document/mobile_label_field_table.h.
-  // A family field's setter: stores a value that differs and emits the field's change
-  // signal, which the field table names.
-  template <auto Member, class T>
-  void _assignFamilyField(const T &value);
-  // The same for the field of a row of the field table.
-  template <class Row>
-  void _assignFieldRow(const Row &row, const typename Row::ValueType &value);
-  MobileLabelFormat &_family(std::type_identity<MobileLabelFormat>) { return _labelFormat; }
-  MobilePrintSettings &_family(std::type_identity<MobilePrintSettings>) { return _printSettings; }
-  MobileLegacyTextLayer &_family(std::type_identity<MobileLegacyTextLayer>) { return _textLayer; }
 
   // Observables: setters and refreshes.
   void setLabelName(const QString &value);
@@ -485,6 +459,45 @@ class MobileLabelDocument : public QObject, public MobileLabelDocumentFields {
   void _onWatchedObservableChanged();
 
  private:
+  // Defined in
+  // document/mobile_label_document_snapshot_migrate.cpp.
+  // Re-measures the text shapes of content older than version 3.
+  void _migrateTextShapeSizes();
+  static void _copyBoolList(MobileRfidOptionChoice &target, const nlohmann::ordered_json &value);
+  MobileShapePtr _convertDesktopShapeGeometry(int kind, const nlohmann::ordered_json &values) const;
+  MobileDataLinkerList _desktopDataLinkersFromValues(const nlohmann::ordered_json &values);
+  void _applyDesktopRfidValues(const nlohmann::ordered_json &values);
+  void _applyZnteLabelSetting(const nlohmann::ordered_json &labelSetting);
+  void _notifyUnsupportedZnteWidgets(const std::vector<nlohmann::ordered_json> &entries);
+  // Defined in document/mobile_label_document_znte_save.cpp.
+  // The element entries of the export build, in its layer order, with the phone's own
+  // keys of image and text shapes added.
+  std::vector<nlohmann::ordered_json> _znteEntriesOfExportBuild(const LabelEditorController &editor) const;
+  // Defined in document/mobile_label_document_znte_save.cpp.
+  // The dataLinking section; null when it would be empty.
+  nlohmann::ordered_json _znteDataLinking() const;
+  // Every field of the label format, the print settings and the legacy text layer set
+  // from the state through its setter, in the field table's order.
+  void _restoreFieldFamilies(const MobileEditorState &state);
+  // Defined in document/mobile_label_document_undo.cpp.
+  // Takes the newest state of one stack, pushing the current document onto the other.
+  void _restoreNewestState(MobileEditorStateList &from, MobileEditorStateList &to);
+  // Defined in document/mobile_label_field_table.h.
+  // A family field's setter: stores a value that differs and emits the field's change
+  // signal, which the field table names.
+  template <auto Member, class T>
+  void _assignFamilyField(const T &value);
+  // The same for the field of a row of the field table.
+  template <class Row>
+  void _assignFieldRow(const Row &row, const typename Row::ValueType &value);
+  MobileLabelFormat &_family(std::type_identity<MobileLabelFormat>) { return _labelFormat; }
+  MobilePrintSettings &_family(std::type_identity<MobilePrintSettings>) { return _printSettings; }
+  MobileLegacyTextLayer &_family(std::type_identity<MobileLegacyTextLayer>) { return _textLayer; }
+  bool _isLifecycleObserver = false;
+  std::shared_ptr<const nlohmann::ordered_json> _lastDocumentJson;
+  std::vector<nlohmann::ordered_json> _unsupportedDocumentWidgets;
+  // Counts the thumbnail captures: a capture stores its picture only while it is the newest.
+  int _thumbnailGeneration = 0;
   std::vector<QMetaObject::Connection> _changeWorker;
   std::unique_ptr<core::Timer> _recoveryTimer;
   std::shared_ptr<const nlohmann::ordered_json> lastCommittedSnapshot;
@@ -495,9 +508,6 @@ class MobileLabelDocument : public QObject, public MobileLabelDocumentFields {
   MobileEditorStateList _redoStack;
   QStringList _labelCaptureKeys;
   bool _isHandlingExitRequest = false;
-  // The stored values are the controller's and its parts' to reach.
-  friend class MobileLabelContentEditorController;
-  friend class MobileLabelEditing;
-  friend class MobileLabelCodesAndData;
+  // The part's own: the editor and the other parts reach it through its operations only.
   MobileLabelContentEditorController &_editor;
 };

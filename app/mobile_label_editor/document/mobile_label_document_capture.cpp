@@ -110,11 +110,9 @@ QCoro::Task<bool> MobileLabelDocument::saveDraftThumbnail() {
   QPointer<Controller> self(&_editor);
   auto &store = InMemoryLabelDraftStore::instance();
   QPointer<InMemoryLabelDraftStore> storeGuard(&store);
-  const int generation = ++thumbnailGeneration;
+  const int generation = ++_thumbnailGeneration;
   std::optional<QString> draftId;
-  const auto stillCurrent = [&] {
-    return self && storeGuard && self->document().thumbnailGeneration == generation;
-  };
+  const auto stillCurrent = [&] { return self && storeGuard && _thumbnailGeneration == generation; };
   const auto clearThumbnail = [&] {
     if (draftId && storeGuard) {
       storeGuard->clearThumbnail(*draftId);
@@ -182,7 +180,7 @@ void MobileLabelDocument::markContentSnapshotCommitted(std::shared_ptr<const Jso
 }
 
 bool MobileLabelDocument::hasUnsupportedZnteWidgets() const {
-  return !unsupportedDocumentWidgets.empty();
+  return !_unsupportedDocumentWidgets.empty();
 }
 
 bool MobileLabelDocument::hasSendableContent() const {

@@ -71,10 +71,9 @@ class MobileLabelDocumentFields {
   const MobilePrintSettings &printSettings() const { return _printSettings; }
   const MobileLegacyTextLayer &textLayer() const { return _textLayer; }
 
- private:
+ protected:
   // Stored values, the part's alone: the other parts read them through the getters above
   // and change them through the part's setters and operations.
-  friend class MobileLabelDocument;
   // The field families (mobile_label_field_families.h), each one value.
   MobileLabelFormat _labelFormat;
   MobilePrintSettings _printSettings;

@@ -50,7 +50,7 @@ std::optional<int> routeInt(const Json &map, const char *key) {
   if (!value.is_number()) {
     return std::nullopt;
   }
-  return MobileLabelDocument::_znteInt(value, 0);
+  return MobileLabelDocument::znteInt(value, 0);
 }
 
 bool isCornerRadius(const std::optional<double> &radius) {
@@ -96,12 +96,12 @@ QCoro::Task<> flushRecoveryInBackground(InMemoryLabelDraftStore *store) {
 }  // namespace
 
 void MobileLabelDocument::onInit() {
-  _editor.editing()._loadPrecisionPreferences();
+  _editor.editing().loadPrecisionPreferences();
   if (_editor.focusWatcher) {
     QPointer<Controller> self(&_editor);
     _editor.focusWatcher->onChange = [self] {
       if (self) {
-        self->editing()._handleGlobalFocusChange();
+        self->editing().handleGlobalFocusChange();
       }
     };
   }
@@ -112,7 +112,7 @@ void MobileLabelDocument::onInit() {
   const Json *arguments = _routeArguments && _routeArguments->is_object() ? _routeArguments.get() : nullptr;
 
   if (!content) {
-    _editor.codes().barcodeGeometryDpi = _editor.codes().getPrinterDpiForBarcode();
+    _editor.codes().setBarcodeGeometryDpi(_editor.codes().getPrinterDpiForBarcode());
     if (const auto layout = store.specSnapshot()) {
       applySpecSnapshot(*layout);
     } else if (arguments) {
@@ -167,7 +167,7 @@ void MobileLabelDocument::onInit() {
     applyLatestSpecOverrides(*arguments, /*markChanged=*/bool(content), /*recordUndo=*/bool(content));
   }
 
-  isLifecycleObserver = true;
+  _isLifecycleObserver = true;
   // Registered last, so nothing applied above counts as an edit.
   const QMetaObject &meta = *metaObject();
   const QMetaMethod slot = meta.method(meta.indexOfSlot("_onWatchedObservableChanged()"));
@@ -182,7 +182,7 @@ void MobileLabelDocument::_onWatchedObservableChanged() {
     return;
   }
   setHasUnsavedChanges(true);
-  _scheduleRecoverySnapshot();
+  scheduleRecoverySnapshot();
 }
 
 bool MobileLabelDocument::applyLatestSpecOverrides(const Json &arguments, bool markChanged, bool recordUndo) {
@@ -249,14 +249,14 @@ void MobileLabelDocument::clearAllContent() {
   setTextContent(QString());
   _editor.editing().setPendingTextContent(QString());
   _editor.editing().setPendingBarcodeData(QString());
-  _editor.editing().textSheetController.text.clear();
+  _editor.editing().clearTextSheetText();
   _editor.editing().setSelectedShapeIndex(-1);
   _editor.editing().setMultiSelectedIndices({});
   setHasUnsavedChanges(true);
   updateCanUndoRedo();
 }
 
-void MobileLabelDocument::_scheduleRecoverySnapshot() {
+void MobileLabelDocument::scheduleRecoverySnapshot() {
   cancelPendingRecoverySnapshot();
   if (!InMemoryLabelDraftStore::instance().currentDraft()) {
     return;
@@ -306,16 +306,15 @@ void MobileLabelDocument::onClose() {
     _editor.focusWatcher->onChange = nullptr;
   }
   _editor.isDisposed = true;
-  isLifecycleObserver = false;
+  _isLifecycleObserver = false;
   for (const auto &connection : _changeWorker) {
     QObject::disconnect(connection);
   }
   _changeWorker.clear();
   cancelPendingRecoverySnapshot();
-  ++thumbnailGeneration;
+  ++_thumbnailGeneration;
   _labelCaptureKeys.clear();
-  _editor.editing().activeCanvasPointers.clear();
-  _editor.editing().textSheetController = MobileTextEditingValue{};
+  _editor.editing().releasePointersAndTextSheet();
 }
 
 const QStringList &MobileLabelDocument::watchedObservableNames() {

@@ -279,8 +279,8 @@ Json MobileLabelDocument::printSettingsToJson() const {
 Json MobileLabelDocument::createContentSnapshot() const {
   Json map = Json::object();
   map["snapshotSchemaVersion"] = kContentSnapshotVersion;
-  map["sourceTphDpi"] = _editor.codes()._getBarcodeGeometryDpiIndex();
-  Json excel = MobileExcelCache::exportJsonForPaths(_editor.codes()._linkedSpreadsheetPaths());
+  map["sourceTphDpi"] = _editor.codes().getBarcodeGeometryDpiIndex();
+  Json excel = MobileExcelCache::exportJsonForPaths(_editor.codes().linkedSpreadsheetPaths());
   if (!excel.empty()) {
     map["excelDataCache"] = std::move(excel);
   }
@@ -336,25 +336,25 @@ Json MobileLabelDocument::createContentSnapshot() const {
   }
   map["sharedLinkers"] = std::move(shared);
   Json rows = Json::array();
-  for (const auto &row : _editor.codes().rfidDataList) {
+  for (const auto &row : _editor.codes().rfidSettings().dataList) {
     rows.push_back(snapshotRfidRow(row));
   }
   map["rfidDataList"] = std::move(rows);
-  if (!isBlankText(_editor.codes().sourceZnteRfidUuid)) {
-    map["sourceZnteRfidUuid"] = _editor.codes().sourceZnteRfidUuid->toStdString();
+  if (!isBlankText(_editor.codes().sourceZnteRfidUuid())) {
+    map["sourceZnteRfidUuid"] = _editor.codes().sourceZnteRfidUuid()->toStdString();
   }
   map["rfidDataLinkers"] = snapshotLinkers(_editor.codes().rfidDataLinkers());
-  map["rfidMemoryBank"] = snapshotText(_editor.codes().rfidMemoryBank);
-  map["rfidDataFormat"] = snapshotText(_editor.codes().rfidDataFormat);
-  map["rfidStartBlock"] = snapshotText(_editor.codes().rfidStartBlock);
-  map["rfidAccessNewPassword"] = snapshotText(_editor.codes().rfidAccessNewPassword);
-  map["rfidAccessOldPassword"] = snapshotText(_editor.codes().rfidAccessOldPassword);
-  map["rfidKillPassword"] = snapshotText(_editor.codes().rfidKillPassword);
-  map["rfidIsModifyKillPassword"] = _editor.codes().rfidIsModifyKillPassword;
-  map["rfidEpcBlockBtn"] = snapshotOptionChoice(_editor.codes().rfidEpcBlockBtn);
-  map["rfidTidBlockBtn"] = snapshotOptionChoice(_editor.codes().rfidTidBlockBtn);
-  map["rfidUserBlockBtn"] = snapshotOptionChoice(_editor.codes().rfidUserBlockBtn);
-  map["rfidAccessPwdBtn"] = snapshotOptionChoice(_editor.codes().rfidAccessPwdBtn);
-  map["rfidKillPwdBtn"] = snapshotOptionChoice(_editor.codes().rfidKillPwdBtn);
+  map["rfidMemoryBank"] = snapshotText(_editor.codes().rfidSettings().memoryBank);
+  map["rfidDataFormat"] = snapshotText(_editor.codes().rfidSettings().dataFormat);
+  map["rfidStartBlock"] = snapshotText(_editor.codes().rfidSettings().startBlock);
+  map["rfidAccessNewPassword"] = snapshotText(_editor.codes().rfidSettings().accessNewPassword);
+  map["rfidAccessOldPassword"] = snapshotText(_editor.codes().rfidSettings().accessOldPassword);
+  map["rfidKillPassword"] = snapshotText(_editor.codes().rfidSettings().killPassword);
+  map["rfidIsModifyKillPassword"] = _editor.codes().rfidSettings().isModifyKillPassword;
+  map["rfidEpcBlockBtn"] = snapshotOptionChoice(_editor.codes().rfidSettings().epcBlockBtn);
+  map["rfidTidBlockBtn"] = snapshotOptionChoice(_editor.codes().rfidSettings().tidBlockBtn);
+  map["rfidUserBlockBtn"] = snapshotOptionChoice(_editor.codes().rfidSettings().userBlockBtn);
+  map["rfidAccessPwdBtn"] = snapshotOptionChoice(_editor.codes().rfidSettings().accessPwdBtn);
+  map["rfidKillPwdBtn"] = snapshotOptionChoice(_editor.codes().rfidSettings().killPwdBtn);
   return map;
 }

@@ -24,16 +24,16 @@ using mobile_snapshot_read::valueAt;
 // A tolerant double whose key has no bound: a text "NaN" or "Infinity" is a corrupt
 // value, not a size, so the current value stays.
 double keptFiniteDouble(const Json &map, const char *key, double current) {
-  const double value = MobileLabelDocument::_znteDouble(valueAt(map, key), current);
+  const double value = MobileLabelDocument::znteDouble(valueAt(map, key), current);
   return std::isfinite(value) ? value : current;
 }
 
 int keptInt(const Json &map, const char *key, int current) {
-  return MobileLabelDocument::_znteInt(valueAt(map, key), current);
+  return MobileLabelDocument::znteInt(valueAt(map, key), current);
 }
 
 bool keptBool(const Json &map, const char *key, bool current) {
-  return MobileLabelDocument::_znteBool(valueAt(map, key), current);
+  return MobileLabelDocument::znteBool(valueAt(map, key), current);
 }
 
 std::optional<QString> keptText(const Json &map, const char *key) {
@@ -47,7 +47,7 @@ std::optional<QString> keptText(const Json &map, const char *key) {
 // The schema version: a number truncated, anything else 1.
 int snapshotVersionOf(const Json &map) {
   const Json &value = valueAt(map, "snapshotSchemaVersion");
-  return value.is_number() ? MobileLabelDocument::_znteInt(value, 1) : 1;
+  return value.is_number() ? MobileLabelDocument::znteInt(value, 1) : 1;
 }
 
 MobileRfidDataRow rfidRowFromSnapshot(const Json &row) {
@@ -99,8 +99,8 @@ void MobileLabelDocument::applyContentSnapshot(const Json &snapshot, bool printS
   const std::optional<int> dpiIndex =
       GlobalsPrinterProfile::normalizeDpiIndex(valueAt(snapshot, "sourceTphDpi"));
   static constexpr int kDpis[] = {203, 300, 600};
-  _editor.codes().barcodeGeometryDpi =
-      dpiIndex ? kDpis[*dpiIndex] : _editor.codes().getPrinterDpiForBarcode();
+  _editor.codes().setBarcodeGeometryDpi(dpiIndex ? kDpis[*dpiIndex]
+                                                 : _editor.codes().getPrinterDpiForBarcode());
 
   _isApplyingState = true;
   int version = 1;
@@ -195,10 +195,11 @@ void MobileLabelDocument::applyContentSnapshot(const Json &snapshot, bool printS
       }
       migrateSnapshotShapesToCurrentSchema(shapes, version);
       setShapes(shapes);
-      _editor.codes()._ensureBarcodeWidthsForCurrentPreview(_editor.codes().barcodeGeometryDpi);
+      _editor.codes().ensureBarcodeWidthsForCurrentPreview(_editor.codes().barcodeGeometryDpi());
     }
 
     // RFID content.
+    MobileRfidSettings rfid = _editor.codes().rfidSettings();
     std::optional<Json> firstRowRead;
     const Json &rows = valueAt(snapshot, "rfidDataList");
     if (rows.is_array() && rows.size() == 3) {
@@ -206,12 +207,12 @@ void MobileLabelDocument::applyContentSnapshot(const Json &snapshot, bool printS
       for (const auto &row : rows) {
         read.push_back(rfidRowFromSnapshot(row));
       }
-      _editor.codes().rfidDataList = std::move(read);
+      rfid.dataList = std::move(read);
       firstRowRead = rows[0];
     }
-    _editor.codes().sourceZnteRfidUuid.reset();
+    _editor.codes().setSourceZnteRfidUuid(std::nullopt);
     if (const auto uuid = keptText(snapshot, "sourceZnteRfidUuid"); uuid && !uuid->trimmed().isEmpty()) {
-      _editor.codes().sourceZnteRfidUuid = uuid;
+      _editor.codes().setSourceZnteRfidUuid(uuid);
     }
     // A missing setting takes the first row's, as older content kept it only there.
     const auto readRfidSetting = [&](const char *key, const char *rowKey, QString &field,
@@ -224,16 +225,13 @@ void MobileLabelDocument::applyContentSnapshot(const Json &snapshot, bool printS
         if (!fromRow.is_null()) {
           field = mobile_snapshot_read::textForm(fromRow);
         }
-      } else if (!_editor.codes().rfidDataList.empty()) {
-        field = _editor.codes().rfidDataList.front().*rowField;
+      } else if (!rfid.dataList.empty()) {
+        field = rfid.dataList.front().*rowField;
       }
     };
-    readRfidSetting("rfidMemoryBank", "memoryBank", _editor.codes().rfidMemoryBank,
-                    &MobileRfidDataRow::memoryBank);
-    readRfidSetting("rfidDataFormat", "dataFormat", _editor.codes().rfidDataFormat,
-                    &MobileRfidDataRow::dataFormat);
-    readRfidSetting("rfidStartBlock", "startBlock", _editor.codes().rfidStartBlock,
-                    &MobileRfidDataRow::startBlock);
+    readRfidSetting("rfidMemoryBank", "memoryBank", rfid.memoryBank, &MobileRfidDataRow::memoryBank);
+    readRfidSetting("rfidDataFormat", "dataFormat", rfid.dataFormat, &MobileRfidDataRow::dataFormat);
+    readRfidSetting("rfidStartBlock", "startBlock", rfid.startBlock, &MobileRfidDataRow::startBlock);
 
     _editor.codes().rfidDataLinkers().clear();
     const Json &rfidLinkers = valueAt(snapshot, "rfidDataLinkers");
@@ -249,25 +247,25 @@ void MobileLabelDocument::applyContentSnapshot(const Json &snapshot, bool printS
         _editor.codes().rfidDataLinkers().push_back(std::move(linker));
       }
     }
-    if (_editor.codes().rfidDataLinkers().empty() && !_editor.codes().rfidDataList.empty() &&
-        !_editor.codes().rfidDataList.front().data.isEmpty()) {
+    if (_editor.codes().rfidDataLinkers().empty() && !rfid.dataList.empty() &&
+        !rfid.dataList.front().data.isEmpty()) {
       _editor.codes().rfidDataLinkers().push_back(
-          std::make_shared<MobileConstLinker>(_editor.codes().rfidDataList.front().data));
+          std::make_shared<MobileConstLinker>(rfid.dataList.front().data));
     }
-    readKeptStrictText(snapshot, "rfidAccessNewPassword", _editor.codes().rfidAccessNewPassword);
-    readKeptStrictText(snapshot, "rfidAccessOldPassword", _editor.codes().rfidAccessOldPassword);
-    readKeptStrictText(snapshot, "rfidKillPassword", _editor.codes().rfidKillPassword);
+    readKeptStrictText(snapshot, "rfidAccessNewPassword", rfid.accessNewPassword);
+    readKeptStrictText(snapshot, "rfidAccessOldPassword", rfid.accessOldPassword);
+    readKeptStrictText(snapshot, "rfidKillPassword", rfid.killPassword);
     if (!valueAt(snapshot, "rfidIsModifyKillPassword").is_null()) {
-      _editor.codes().rfidIsModifyKillPassword =
-          mobile_json_read::strictBool(snapshot, "rfidIsModifyKillPassword");
+      rfid.isModifyKillPassword = mobile_json_read::strictBool(snapshot, "rfidIsModifyKillPassword");
     }
-    readRfidOptionChoice(snapshot, "rfidEpcBlockBtn", _editor.codes().rfidEpcBlockBtn);
-    readRfidOptionChoice(snapshot, "rfidTidBlockBtn", _editor.codes().rfidTidBlockBtn);
-    readRfidOptionChoice(snapshot, "rfidUserBlockBtn", _editor.codes().rfidUserBlockBtn);
-    readRfidOptionChoice(snapshot, "rfidAccessPwdBtn", _editor.codes().rfidAccessPwdBtn);
-    readRfidOptionChoice(snapshot, "rfidKillPwdBtn", _editor.codes().rfidKillPwdBtn);
+    readRfidOptionChoice(snapshot, "rfidEpcBlockBtn", rfid.epcBlockBtn);
+    readRfidOptionChoice(snapshot, "rfidTidBlockBtn", rfid.tidBlockBtn);
+    readRfidOptionChoice(snapshot, "rfidUserBlockBtn", rfid.userBlockBtn);
+    readRfidOptionChoice(snapshot, "rfidAccessPwdBtn", rfid.accessPwdBtn);
+    readRfidOptionChoice(snapshot, "rfidKillPwdBtn", rfid.killPwdBtn);
 
-    _editor.codes()._resyncRfidMirror(/*markDirty=*/false);
+    _editor.codes().restoreRfidSettings(std::move(rfid));
+    _editor.codes().resyncRfidMirror(/*markDirty=*/false);
     if (version < 3) {
       _migrateTextShapeSizes();
     }
@@ -283,7 +281,7 @@ void MobileLabelDocument::applyPrintSettingsFromMap(const Json &map, bool useDef
                                                     bool resetMissingSeparateType) {
   const auto truncated = [&](const char *key) -> std::optional<int> {
     const Json &value = valueAt(map, key);
-    return value.is_number() ? std::optional<int>(_znteInt(value, 0)) : std::nullopt;
+    return value.is_number() ? std::optional<int>(znteInt(value, 0)) : std::nullopt;
   };
   // Missing: the default when asked; a finite number: itself; anything else the default.
   const auto withDefault = [&](const char *key, double fallback) -> std::optional<double> {

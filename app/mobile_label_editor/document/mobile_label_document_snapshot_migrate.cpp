@@ -33,9 +33,10 @@ void migrateSnapshotShapesToCurrentSchema(MobileShapeList &shapes, int version) 
 
 void MobileLabelDocument::_migrateTextShapeSizes() {
   // Older versions measured text boxes with another layout; measure them again.
-  const double s = std::isfinite(_editor.editing().canvasBaseScale) && _editor.editing().canvasBaseScale > 0
-                       ? _editor.editing().canvasBaseScale
-                       : MobileTextLayoutPolicy::kBasePixelsPerMm;
+  const double s =
+      std::isfinite(_editor.editing().canvasBaseScale()) && _editor.editing().canvasBaseScale() > 0
+          ? _editor.editing().canvasBaseScale()
+          : MobileTextLayoutPolicy::kBasePixelsPerMm;
   for (const auto &shape : _shapes) {
     if (!shape || shape->type != MobileShapeType::text) {
       continue;

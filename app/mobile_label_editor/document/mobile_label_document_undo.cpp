@@ -97,7 +97,7 @@ std::shared_ptr<MobileEditorState> ownedUndoState(std::shared_ptr<MobileEditorSt
 }
 }  // namespace
 
-std::shared_ptr<MobileEditorState> MobileLabelDocument::_snapshot0() const {
+std::shared_ptr<MobileEditorState> MobileLabelDocument::snapshot0() const {
   auto state = std::make_shared<MobileEditorState>();
   UndoStateCopier copier;
   copier.copyContent(_editor.codes().sharedLinkers(), _shapes, _editor.codes().rfidDataLinkers(), *state);
@@ -111,13 +111,13 @@ std::shared_ptr<MobileEditorState> MobileLabelDocument::_snapshot0() const {
 
 void MobileLabelDocument::pushUndoState() {
   // All edits of one opening of the text sheet are one step, recorded before the first.
-  if (_editor.editing().isTextSheetOpen() && _editor.editing().textSheetTransactionStarted) {
+  if (_editor.editing().isTextSheetOpen() && _editor.editing().textSheetTransactionStarted()) {
     if (!_isApplyingState) {
       setHasUnsavedChanges(true);
     }
     return;
   }
-  _recordUndoState();
+  recordUndoState();
 }
 
 void MobileLabelDocument::recordInPlaceChange(const std::shared_ptr<MobileEditorState> &before,
@@ -136,8 +136,23 @@ void MobileLabelDocument::changeInPlaceThenRecord(const std::function<void()> &c
   recordInPlaceChange(before, store);
 }
 
-void MobileLabelDocument::_recordUndoState() {
-  _undoStack.push_back(_snapshot0());
+bool MobileLabelDocument::changeShape(const MobileShape &shape,
+                                      const std::function<void(MobileShape &)> &change, bool recordUndo) {
+  const auto held = std::find_if(_shapes.begin(), _shapes.end(), [&shape](const MobileShapePtr &candidate) {
+    return candidate.get() == &shape;
+  });
+  if (held == _shapes.end()) {
+    return false;
+  }
+  if (recordUndo) {
+    pushUndoState();
+  }
+  change(**held);
+  return true;
+}
+
+void MobileLabelDocument::recordUndoState() {
+  _undoStack.push_back(snapshot0());
   if (_undoStack.size() > std::size_t(kMaxUndoStates)) {
     _undoStack.erase(_undoStack.begin(), _undoStack.end() - kMaxUndoStates);
   }
@@ -187,7 +202,7 @@ void MobileLabelDocument::_restoreNewestState(MobileEditorStateList &from, Mobil
   if (from.empty()) {
     return;
   }
-  to.push_back(_snapshot0());
+  to.push_back(snapshot0());
   std::shared_ptr<MobileEditorState> taken = std::move(from.back());
   from.pop_back();
   const std::shared_ptr<MobileEditorState> state = ownedUndoState(std::move(taken));
@@ -198,12 +213,12 @@ void MobileLabelDocument::_restoreNewestState(MobileEditorStateList &from, Mobil
 
   _editor.codes().setSharedLinkers(state->sharedLinkers);
   _editor.codes().rfidDataLinkers() = state->rfidDataLinkers;
-  _editor.codes()._resyncRfidMirror(/*markDirty=*/false);
+  _editor.codes().resyncRfidMirror(/*markDirty=*/false);
   setShapes(state->shapes);
   // Multi-select mode, the active tool and the panel stay as they are.
   _editor.editing().setSelectedShapeIndex(state->selectedShapeIndex);
   _editor.editing().setMultiSelectedIndices({});
-  _editor.codes()._recanonicalizeSharedLinkers();
+  _editor.codes().recanonicalizeSharedLinkers();
   _editor.codes().bumpRfidRevision();
   _editor.editing().syncPositionToPanel();
   emit _editor.updated(QStringLiteral("textRotation"));
@@ -220,7 +235,7 @@ void MobileLabelDocument::_restoreFieldFamilies(const MobileEditorState &state) 
   });
 }
 
-MobileShapePtr MobileLabelDocument::_cloneShape(const MobileShape &shape) {
+MobileShapePtr MobileLabelDocument::cloneShape(const MobileShape &shape) {
   auto clone = std::make_shared<MobileShape>(shape);
   clone->sourceZnteUuid.reset();
   clone->locked = false;

@@ -35,11 +35,11 @@ bool present(const Json &values, const char *key) {
 using mobile_json_read::numberOr;
 
 int intOr(const Json &values, const char *key, int fallback) {
-  return MobileLabelDocument::_znteInt(valueAt(values, key), fallback);
+  return MobileLabelDocument::znteInt(valueAt(values, key), fallback);
 }
 
 bool boolOr(const Json &values, const char *key, bool fallback) {
-  return MobileLabelDocument::_znteBool(valueAt(values, key), fallback);
+  return MobileLabelDocument::znteBool(valueAt(values, key), fallback);
 }
 
 bool isTrue(const Json &values, const char *key) {
@@ -62,7 +62,7 @@ QString dataText(const Json &values, const QString &fallback) {
 
 // The first key present, read as a tolerant integer.
 int intOfFirst(const Json &values, const char *key, const char *otherKey, int fallback) {
-  return MobileLabelDocument::_znteInt(valueAt(values, present(values, key) ? key : otherKey), fallback);
+  return MobileLabelDocument::znteInt(valueAt(values, present(values, key) ? key : otherKey), fallback);
 }
 
 // A font size whose text is a whole number of canvas units, in mm; none otherwise (the
@@ -106,11 +106,11 @@ std::optional<QByteArray> base64Bytes(const Json &value) {
 }
 
 MobileArcLegacyMigration arcMigration(const Json &values) {
-  const double radius = MobileLabelDocument::_znteDouble(valueAt(values, "textArcRadius"), 0);
+  const double radius = MobileLabelDocument::znteDouble(valueAt(values, "textArcRadius"), 0);
   if (present(values, "textArcAngle")) {
     return {std::abs(radius),
             MobileArcTextLayout::normalizeAngleDeg(
-                MobileLabelDocument::_znteDouble(valueAt(values, "textArcAngle"), 0)),
+                MobileLabelDocument::znteDouble(valueAt(values, "textArcAngle"), 0)),
             boolOr(values, "textArcClockwise", true), boolOr(values, "textArcFacingInward", false)};
   }
   return MobileArcTextLayout::migrateSignedRadius(radius);
@@ -142,7 +142,7 @@ void readLinearCode(LabelWidgetType::Value kind, const Json &values, MobileShape
   s.barcodeFontSize = wholeFontSizeMm(values).value_or(42 / kCanvasUnitsPerMm);
   // The desktop counts left, right, centre, justify; the phone left, centre, right, justify.
   const Json &align = valueAt(values, "textAlign");
-  const int desktopAlign = align.is_number_integer() ? MobileLabelDocument::_znteInt(align, 2) : 2;
+  const int desktopAlign = align.is_number_integer() ? MobileLabelDocument::znteInt(align, 2) : 2;
   s.barcodeTextAlign = desktopAlign == 0 ? 0 : desktopAlign == 1 ? 2 : desktopAlign == 3 ? 3 : 1;
   s.barcodeTextReverse = boolOr(values, "textBackReverse", false);
   // The EAN/UPC family draws its digits below the bars only.
@@ -231,7 +231,7 @@ void readTwoDCode(LabelWidgetType::Value kind, const Json &values, MobileShape &
       s.pdf417Rows = rows <= 0 ? 0 : std::clamp(rows, 3, 90);
       s.qrErrorCorrectLevel = std::clamp(intOfFirst(values, "secureLevel", "correctionLevel", 2), 0, 9);
       s.qrSize = std::clamp(intOfFirst(values, "x_dimension", "xDimension", 3), 1, kMaxConvertedModuleSize);
-      const double ratio = MobileLabelDocument::_znteDouble(
+      const double ratio = MobileLabelDocument::znteDouble(
           valueAt(values, present(values, "height_ratio") ? "height_ratio" : "ratio"), 3);
       s.pdf417RowHeightRatio =
           std::isfinite(ratio) ? static_cast<int>(std::clamp(std::round(ratio), 1.0, 5.0)) : 3;
@@ -267,7 +267,7 @@ void readText(const Json &values, MobileShape &s) {
   s.textFontFamily = textOr(values, "fontFamily", QStringLiteral("思源黑体"));
   s.textFontSize = wholeFontSizeMm(values).value_or(16 / kCanvasUnitsPerMm);
   const Json &align = valueAt(values, "textAlign");
-  const int index = align.is_number_integer() ? MobileLabelDocument::_znteInt(align, 2) : 2;
+  const int index = align.is_number_integer() ? MobileLabelDocument::znteInt(align, 2) : 2;
   s.textAlign = index >= 0 && index <= 5 ? static_cast<MobileTextAlign>(index) : MobileTextAlign::center;
   s.isTextBold = boolOr(values, "isTextBold", false);
   s.isTextItalic = boolOr(values, "isTextItalic", false);
@@ -303,7 +303,7 @@ void readImage(const Json &values, MobileShape &s) {
   s.isImageMirrorHorizontal = boolOr(values, "isMirrorHorizontal", false);
   s.isImageMirrorVertical = boolOr(values, "isMirrorVertical", false);
   s.imageProcessingMode = truncatedInt(requiredNumber(values, "imageProcessingMode", 0)) == 1 ? 1 : 0;
-  const std::vector<double> crop = MobileLabelDocument::_znteDoubleList(valueAt(values, "cropRect"));
+  const std::vector<double> crop = MobileLabelDocument::znteDoubleList(valueAt(values, "cropRect"));
   if (crop.size() == 4) {
     s.cropRect = QRectF(QPointF(crop[0], crop[1]), QPointF(crop[0] + crop[2], crop[1] + crop[3]));
   }
@@ -332,8 +332,8 @@ void readImage(const Json &values, MobileShape &s) {
 void readTable(const Json &values, MobileShape &s) {
   s.tableRows = std::clamp(intOr(values, "rows", 2), 1, kMaxConvertedTableTracks);
   s.tableCols = std::clamp(intOr(values, "cols", 2), 1, kMaxConvertedTableTracks);
-  s.tableColumnFractions = MobileLabelDocument::_znteDoubleList(valueAt(values, "columnFractions"));
-  s.tableRowFractions = MobileLabelDocument::_znteDoubleList(valueAt(values, "rowFractions"));
+  s.tableColumnFractions = MobileLabelDocument::znteDoubleList(valueAt(values, "columnFractions"));
+  s.tableRowFractions = MobileLabelDocument::znteDoubleList(valueAt(values, "rowFractions"));
   const Json &merges = valueAt(values, "merges");
   if (merges.is_array()) {
     std::vector<std::vector<int>> read;
@@ -457,7 +457,7 @@ MobileShapePtr MobileLabelDocument::convertDesktopToMobileShape(int kind, const 
   }
   shape->isVisible = boolOr(values, "isVisible", true);
   shape->isGrouped = boolOr(values, "isGrouped", false);
-  shape->groupWith = _znteStringList(valueAt(values, "groupWith"));
+  shape->groupWith = znteStringList(valueAt(values, "groupWith"));
   switch (shape->type) {
     case MobileShapeType::text:
     case MobileShapeType::barcode:

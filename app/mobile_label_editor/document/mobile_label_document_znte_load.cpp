@@ -88,7 +88,7 @@ bool isLabelSide(double mm) {
 }
 }  // namespace
 
-std::vector<double> MobileLabelDocument::_znteDoubleList(const Json &value) {
+std::vector<double> MobileLabelDocument::znteDoubleList(const Json &value) {
   std::vector<double> result;
   if (!value.is_array()) {
     return result;
@@ -181,10 +181,10 @@ bool MobileLabelDocument::loadZnteFile(const QString &path) {
         dpiIndex = GlobalsPrinterProfile::normalizeDpiIndex(valueAt(labelSetting, "tphDpi"));
       }
       if (dpiIndex) {
-        _editor.codes().barcodeGeometryDpi = kDpiByIndex[std::clamp(*dpiIndex, 0, 2)];
+        _editor.codes().setBarcodeGeometryDpi(kDpiByIndex[std::clamp(*dpiIndex, 0, 2)]);
       }
       _editor.codes().synchronizeBarcodesForDpi(_editor.codes().getPrinterDpiForBarcode());
-      _notifyIfCrossDpi(dpiIndex);
+      notifyIfCrossDpi(dpiIndex);
     } else {
       int dpiIndex = 1;
       if (labelSetting.is_object()) {
@@ -234,7 +234,7 @@ bool MobileLabelDocument::loadZnteFile(const QString &path) {
               continue;
             }
             if (kind->value() == LabelWidgetType::rfid) {
-              _editor.codes().sourceZnteRfidUuid = trimmedUuid(entry);
+              _editor.codes().setSourceZnteRfidUuid(trimmedUuid(entry));
               _applyDesktopRfidValues(values);
               continue;
             }
@@ -246,7 +246,7 @@ bool MobileLabelDocument::loadZnteFile(const QString &path) {
             MobileDataLinkerList linkers = _desktopDataLinkersFromValues(values);
             if (!linkers.empty()) {
               shape->dataLinkers = std::move(linkers);
-              _resyncShapeDataFromLinkers(*shape);
+              resyncShapeDataFromLinkers(*shape);
             }
             if (shape->type == MobileShapeType::image &&
                 (!shape->imageBytes || shape->imageBytes->isEmpty()) &&
@@ -263,15 +263,15 @@ bool MobileLabelDocument::loadZnteFile(const QString &path) {
         throw;
       }
       setHasUnsavedChanges(false);
-      _editor.codes().barcodeGeometryDpi = kDpiByIndex[std::clamp(dpiIndex, 0, 2)];
+      _editor.codes().setBarcodeGeometryDpi(kDpiByIndex[std::clamp(dpiIndex, 0, 2)]);
       _editor.codes().synchronizeBarcodesForDpi(_editor.codes().getPrinterDpiForBarcode());
-      _editor.codes()._ensureBarcodeWidthsForCurrentPreview();
-      _notifyIfCrossDpi(dpiIndex);
+      _editor.codes().ensureBarcodeWidthsForCurrentPreview();
+      notifyIfCrossDpi(dpiIndex);
       _editor.codes().warmExcelCaches();
     }
-    unsupportedDocumentWidgets = std::move(unsupported);
-    _notifyUnsupportedZnteWidgets(unsupportedDocumentWidgets);
-    lastDocumentJson = std::make_shared<const Json>(SerializationManager::deepCopyJsonMap(document));
+    _unsupportedDocumentWidgets = std::move(unsupported);
+    _notifyUnsupportedZnteWidgets(_unsupportedDocumentWidgets);
+    _lastDocumentJson = std::make_shared<const Json>(SerializationManager::deepCopyJsonMap(document));
     return true;
   } catch (...) {
     logLoadError(std::current_exception());
@@ -306,13 +306,13 @@ void MobileLabelDocument::_applyZnteLabelSetting(const Json &labelSetting) {
     setLabelHeight(v->get<double>());
   }
   if (const Json *v = number("printDirection"); v && v->is_number_integer()) {
-    setPrintDirection(_znteInt(*v, printDirection()));
+    setPrintDirection(znteInt(*v, printDirection()));
   }
   if (const Json *v = number("numCols")) {
-    setNumCols(_znteInt(*v, numCols()));
+    setNumCols(znteInt(*v, numCols()));
   }
   if (const Json *v = number("numRows")) {
-    setNumRows(_znteInt(*v, numRows()));
+    setNumRows(znteInt(*v, numRows()));
   }
   if (const Json *v = number("colsGaps")) {
     setColsGaps(v->get<double>());
@@ -395,38 +395,44 @@ MobileDataLinkerList MobileLabelDocument::_desktopDataLinkersFromValues(const Js
   return result;
 }
 
+void MobileLabelDocument::setUnsupportedDocumentWidgets(std::vector<Json> widgets) {
+  _unsupportedDocumentWidgets = std::move(widgets);
+}
+
 void MobileLabelDocument::_applyDesktopRfidValues(const Json &values) {
-  _editor.codes().rfidShape->dataLinkers = _desktopDataLinkersFromValues(values);
-  if (_editor.codes().rfidShape->dataLinkers.empty()) {
+  _editor.codes().rfidDataLinkers() = _desktopDataLinkersFromValues(values);
+  if (_editor.codes().rfidDataLinkers().empty()) {
     QString text = QStringLiteral("123ABC");
     if (const Json &display = valueAt(values, "displayData"); !display.is_null()) {
       text = textForm(display);
     } else if (const Json &data = valueAt(values, "data"); !data.is_null()) {
       text = textForm(data);
     }
-    _editor.codes().rfidShape->dataLinkers.push_back(std::make_shared<MobileConstLinker>(text));
+    _editor.codes().rfidDataLinkers().push_back(std::make_shared<MobileConstLinker>(text));
   }
   const auto textOr = [&](const char *key, const QString &fallback) {
     const Json &value = valueAt(values, key);
     return value.is_null() ? fallback : textForm(value);
   };
-  _editor.codes().rfidMemoryBank = textOr("memoryBank", QStringLiteral("EPC"));
-  _editor.codes().rfidDataFormat = textOr("dataFormat", QStringLiteral("Hex"));
-  _editor.codes().rfidStartBlock = textOr("startBlock", QStringLiteral("0"));
-  _editor.codes().rfidAccessNewPassword = textOr("accessNewPassword", {});
-  _editor.codes().rfidAccessOldPassword = textOr("accessOldPassword", {});
-  _editor.codes().rfidKillPassword = textOr("killPassword", {});
+  MobileRfidSettings rfid = _editor.codes().rfidSettings();
+  rfid.memoryBank = textOr("memoryBank", QStringLiteral("EPC"));
+  rfid.dataFormat = textOr("dataFormat", QStringLiteral("Hex"));
+  rfid.startBlock = textOr("startBlock", QStringLiteral("0"));
+  rfid.accessNewPassword = textOr("accessNewPassword", {});
+  rfid.accessOldPassword = textOr("accessOldPassword", {});
+  rfid.killPassword = textOr("killPassword", {});
   const Json &modifyKill = valueAt(values, "isModifyKillPassword");
-  _editor.codes().rfidIsModifyKillPassword = modifyKill.is_boolean() && modifyKill.get<bool>();
-  _copyBoolList(_editor.codes().rfidEpcBlockBtn, valueAt(values, "epcBlockBtn"));
-  _copyBoolList(_editor.codes().rfidTidBlockBtn, valueAt(values, "tidBlockBtn"));
-  _copyBoolList(_editor.codes().rfidUserBlockBtn, valueAt(values, "userBlockBtn"));
-  _copyBoolList(_editor.codes().rfidAccessPwdBtn, valueAt(values, "accessPwdBtn"));
-  _copyBoolList(_editor.codes().rfidKillPwdBtn, valueAt(values, "killPwdBtn"));
-  _editor.codes()._resyncRfidMirror();
+  rfid.isModifyKillPassword = modifyKill.is_boolean() && modifyKill.get<bool>();
+  _copyBoolList(rfid.epcBlockBtn, valueAt(values, "epcBlockBtn"));
+  _copyBoolList(rfid.tidBlockBtn, valueAt(values, "tidBlockBtn"));
+  _copyBoolList(rfid.userBlockBtn, valueAt(values, "userBlockBtn"));
+  _copyBoolList(rfid.accessPwdBtn, valueAt(values, "accessPwdBtn"));
+  _copyBoolList(rfid.killPwdBtn, valueAt(values, "killPwdBtn"));
+  _editor.codes().restoreRfidSettings(std::move(rfid));
+  _editor.codes().resyncRfidMirror();
 }
 
-void MobileLabelDocument::_resyncShapeDataFromLinkers(MobileShape &shape) {
+void MobileLabelDocument::resyncShapeDataFromLinkers(MobileShape &shape) {
   if (shape.dataLinkers.empty()) {
     return;
   }
@@ -440,17 +446,17 @@ void MobileLabelDocument::_resyncShapeDataFromLinkers(MobileShape &shape) {
       shape.textContent = data;
       break;
     case MobileShapeType::barcode:
-      _editor.codes()._syncCodeSerialFieldsFromLinkers(shape);
+      _editor.codes().syncCodeSerialFieldsFromLinkers(shape);
       shape.barcodeData = data;
       break;
     case MobileShapeType::qrCode:
     case MobileShapeType::pdf417:
     case MobileShapeType::hanxinCode:
-      _editor.codes()._syncCodeSerialFieldsFromLinkers(shape);
+      _editor.codes().syncCodeSerialFieldsFromLinkers(shape);
       shape.qrData = data;
       break;
     case MobileShapeType::dataMatrix:
-      _editor.codes()._syncCodeSerialFieldsFromLinkers(shape);
+      _editor.codes().syncCodeSerialFieldsFromLinkers(shape);
       shape.dataMatrixData = data;
       break;
     default:
@@ -458,8 +464,8 @@ void MobileLabelDocument::_resyncShapeDataFromLinkers(MobileShape &shape) {
   }
 }
 
-void MobileLabelDocument::_notifyIfCrossDpi(std::optional<int> sourceDpiIndex) {
-  const int currentIndex = _editor.codes()._getTphDpiIndex();
+void MobileLabelDocument::notifyIfCrossDpi(std::optional<int> sourceDpiIndex) {
+  const int currentIndex = _editor.codes().getTphDpiIndex();
   if (!sourceDpiIndex || *sourceDpiIndex < 0 || *sourceDpiIndex > 2 || currentIndex < 0 || currentIndex > 2 ||
       currentIndex == *sourceDpiIndex) {
     return;
@@ -474,7 +480,7 @@ void MobileLabelDocument::_notifyIfCrossDpi(std::optional<int> sourceDpiIndex) {
 
 QString MobileLabelDocument::unsupportedZnteWidgetDetails() const {
   QStringList parts;
-  for (const Json &entry : unsupportedDocumentWidgets) {
+  for (const Json &entry : _unsupportedDocumentWidgets) {
     const Json &found = valueAt(entry, "values");
     const Json values = found.is_object() ? found : Json::object();
     const Json &typeValue =

@@ -33,7 +33,7 @@ const QRegularExpression &integerPattern() {
 }
 }  // namespace
 
-double MobileLabelDocument::_znteDouble(const nlohmann::ordered_json &value, double fallback) {
+double MobileLabelDocument::znteDouble(const nlohmann::ordered_json &value, double fallback) {
   if (value.is_number()) {
     return value.get<double>();
   }
@@ -62,7 +62,7 @@ double MobileLabelDocument::_znteDouble(const nlohmann::ordered_json &value, dou
   return ok ? parsed : fallback;
 }
 
-int MobileLabelDocument::_znteInt(const nlohmann::ordered_json &value, int fallback) {
+int MobileLabelDocument::znteInt(const nlohmann::ordered_json &value, int fallback) {
   if (value.is_number_unsigned()) {
     return clampToInt(static_cast<long double>(value.get<std::uint64_t>()));
   }
@@ -92,11 +92,11 @@ int MobileLabelDocument::_znteInt(const nlohmann::ordered_json &value, int fallb
   return clampToInt(match.captured(1) == QLatin1String("-") ? -limit : limit);
 }
 
-bool MobileLabelDocument::_znteBool(const nlohmann::ordered_json &value, bool fallback) {
+bool MobileLabelDocument::znteBool(const nlohmann::ordered_json &value, bool fallback) {
   return value.is_boolean() ? value.get<bool>() : fallback;
 }
 
-QStringList MobileLabelDocument::_znteStringList(const nlohmann::ordered_json &value) {
+QStringList MobileLabelDocument::znteStringList(const nlohmann::ordered_json &value) {
   QStringList result;
   if (!value.is_array()) {
     return result;

@@ -137,7 +137,7 @@ Json MobileLabelDocument::buildLabelSettingsForZnte() const {
   const double needed = paperLeftMargin() + columns * labelWidth() + (columns - 1) * colsGaps();
   int dpiIndex = -1;
   for (int i = 0; i < 3; ++i) {
-    if (kZnteSaveDpis[i] == _editor.codes().barcodeGeometryDpi) {
+    if (kZnteSaveDpis[i] == _editor.codes().barcodeGeometryDpi()) {
       dpiIndex = i;
     }
   }
@@ -211,7 +211,7 @@ Json MobileLabelDocument::_znteDataLinking() const {
       shared.push_back(MobilePrintPreviewAdapter::sharedLinkerToDesktopJson(*linker));
     }
   }
-  Json cache = MobileExcelCache::exportJsonForPaths(_editor.codes()._linkedSpreadsheetPaths());
+  Json cache = MobileExcelCache::exportJsonForPaths(_editor.codes().linkedSpreadsheetPaths());
   const bool cacheEmpty = cache.is_null() || (cache.is_structured() && cache.empty());
   if (shared.empty() && cacheEmpty) {
     return nullptr;
@@ -246,12 +246,12 @@ QCoro::Task<std::optional<QString>> MobileLabelDocument::saveToZnte(bool forShar
         }
         const Json dataLinking = _znteDataLinking();
         std::optional<Json> mergeBase;
-        if (lastDocumentJson) {
-          mergeBase = *lastDocumentJson;
+        if (_lastDocumentJson) {
+          mergeBase = *_lastDocumentJson;
         }
         document = SerializationManager::serializeLabelEditor(
             dataLinking.is_null() ? std::nullopt : std::optional<Json>(dataLinking),
-            buildLabelSettingsForZnte(), mergeBase, unsupportedDocumentWidgets, std::move(widgetObjects),
+            buildLabelSettingsForZnte(), mergeBase, _unsupportedDocumentWidgets, std::move(widgetObjects),
             std::nullopt);
         // After the build: the shapes carry the element ids it assigned.
         snapshot = SerializationManager::deepCopyJsonMap(createContentSnapshot());
@@ -288,7 +288,7 @@ QCoro::Task<std::optional<QString>> MobileLabelDocument::saveToZnte(bool forShar
         written = target;
       }
       if (written) {
-        lastDocumentJson = std::make_shared<const Json>(SerializationManager::deepCopyJsonMap(document));
+        _lastDocumentJson = std::make_shared<const Json>(SerializationManager::deepCopyJsonMap(document));
       } else {
         _lastSaveCancelled = true;
       }
@@ -297,7 +297,7 @@ QCoro::Task<std::optional<QString>> MobileLabelDocument::saveToZnte(bool forShar
   } catch (...) {
     logSaveError(std::current_exception());
     if (self) {
-      self->document()._lastSaveCancelled = false;
+      _lastSaveCancelled = false;
     }
     MobilePrintPreviewAdapter::restoreDesktopSettings();
     co_return std::nullopt;

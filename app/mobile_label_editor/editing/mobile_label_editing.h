@@ -93,8 +93,8 @@ class MobileLabelEditing : public QObject, public MobileLabelEditingFields {
   // Defined in editing/mobile_label_editing_arrange.cpp.
   // Shapes: the persistent id of the shape at an index, made when it has none (""
   // for an index that names no shape); the indexes of its persistent group.
-  QString _ensurePersistentShapeId(int index);
-  std::vector<int> _persistentGroupIndexesFor(int index) const;
+  QString ensurePersistentShapeId(int index);
+  std::vector<int> persistentGroupIndexesFor(int index) const;
   // Defined in editing/mobile_label_editing_geometry.cpp.
   // The position panel shows the selection's box as seen on the label.
   void syncPositionToPanel();
@@ -128,7 +128,7 @@ class MobileLabelEditing : public QObject, public MobileLabelEditingFields {
   void onTextSheetChanged(const QString &text);
   void commitTextSheet();
   void cancelTextSheet();
-  void _closeTextSheet();
+  void closeTextSheet();
   // Defined in editing/mobile_label_editing_view.cpp.
   // Canvas view: zoom, pan and quarter turns over the fit of the last layout, which
   // the editing page reports on every build of its canvas area.
@@ -136,23 +136,19 @@ class MobileLabelEditing : public QObject, public MobileLabelEditingFields {
                            double labelHeightMm, double labelWidthMm);
   bool isCanvasViewRotated() const;
   void toggleCanvasViewRotation();
-  void _setCanvasViewQuarterTurns(int quarterTurns);
+  void turnCanvasViewTo(int quarterTurns);
   void resetCanvasView();
   bool applyEasyEditCanvasView();
-  bool _focusComponentBounds(const QRectF &boundsMm);
-  bool _centerCanvasPoint(QPointF pointMm, double zoom);
-  QPointF _fitLabelCenterPx() const;
-  QSizeF _orientedCanvasSizePx() const;
-  std::optional<QRectF> _selectedComponentBoundsMm() const;
-  bool _isCanvasViewAtFit() const;
-  void _scheduleInitialEasyEditView();
+  QPointF fitLabelCenterPx() const;
+  QSizeF orientedCanvasSizePx() const;
+  std::optional<QRectF> selectedComponentBoundsMm() const;
+  bool isCanvasViewAtFit() const;
   // Defined in editing/mobile_label_editing_view.cpp.
   // Exclusive modes (multi-select, position panel, layer panel) and the canvas lock.
   void toggleCanvasLock();
   void toggleMultiSelectMode();
   void togglePositionMode();
   void toggleLayerMode();
-  void _clearExclusiveModesExcept(bool keepMultiSelect = false, bool keepPanel = false);
   // Defined in editing/mobile_label_editing_gestures.cpp.
   // Touches on the canvas: every pointer down in the viewport by id, a pinch with two
   // or more fingers (at most one transform a frame), and the selection they change.
@@ -164,7 +160,6 @@ class MobileLabelEditing : public QObject, public MobileLabelEditingFields {
   void syncMultiTouchState();
   QPointF computeCentroid() const;
   double computePrimaryDistance() const;
-  void _scheduleMultiTouchTransform();
   void applyMultiTouchTransform();
   void markCanvasViewManuallyAdjusted();
   void clearSelection();
@@ -187,10 +182,8 @@ class MobileLabelEditing : public QObject, public MobileLabelEditingFields {
     int opening = -1;
     _SheetCarry carry;
   };
-  std::optional<_TypedSheetCarry> _typedSheetCarry;
   // Defined in editing/mobile_label_editing_geometry.cpp, beside
   // the position panel's move that uses it.
-  std::vector<_SheetCarry> _sheetCarriesOfTypedMove(int index);
   static constexpr double kMinimumVisiblePx = 32.0;
   void applyDragWithSnapping(int index, double dx, double dy, double totalScale);
   void dragMultipleShapes(double dx, double dy, std::optional<double> totalScale = {});
@@ -201,18 +194,7 @@ class MobileLabelEditing : public QObject, public MobileLabelEditingFields {
   void moveSelectedShape(const QString &direction, double step);
   void moveTextWidget(const QString &direction, double step);
   void scheduleDragUiRefresh();
-  void _constrainShapeInPlace(MobileShape &shape);
-  QPointF _constrainShapeCenter(const MobileShape &shape, QPointF center,
-                                std::optional<double> totalScale = {}) const;
-  QPointF _constrainShapeGroupDelta(const std::vector<int> &indexes, QPointF delta,
-                                    std::optional<double> totalScale) const;
-  double _minimumVisibleShapeMm(std::optional<double> totalScale = {}) const;
-  double _shapeVisibilityScale(std::optional<double> totalScale) const;
-  void _afterShapeMoved(int index, const std::vector<_SheetCarry> &carries = {});
-  void _afterShapesMoved(const std::vector<int> &indexes, const std::vector<_SheetCarry> &carries);
-  std::vector<_SheetCarry> _captureSheetCarries(const std::vector<int> &indexes) const;
-  void _applySheetCarries(const std::vector<_SheetCarry> &carries);
-  std::vector<int> _shapeIndexesInsideSheet(int index, const MobileIndexSet *skip = nullptr) const;
+  void constrainShapeInPlace(MobileShape &shape);
   // Defined in editing/mobile_label_editing_table.cpp
   // and editing/mobile_label_editing_table_tap.cpp.
   // Texts bound to a table's cells, and putting them back onto their cells.
@@ -228,12 +210,7 @@ class MobileLabelEditing : public QObject, public MobileLabelEditingFields {
   void syncPositionFromPanel();
   void syncSizeFromPanel(std::optional<bool> widthEdited = {});
   void updateSelectedShapeSize(double width, double height);
-  void _updateTextShapeSizeFromPanel(MobileShape &shape, std::optional<bool> widthEdited, double width,
-                                     double height);
-  void _updateLegacyTextSizeFromPanel(std::optional<bool> widthEdited, double width, double height);
   void updateSelectedShapeRotation(double degrees);
-  void _rotateSheetFollowers(MobileShape &shape, const std::vector<int> &followers, QPointF oldCenter,
-                             double difference);
   void setSelectedRotationPresetIndex(int index);
   // Defined in editing/mobile_label_editing_shape_setters.cpp.
   // The legacy text layer turned from the panel (one undo step); the plain setter of
@@ -244,7 +221,7 @@ class MobileLabelEditing : public QObject, public MobileLabelEditingFields {
   // and editing/mobile_label_editing_text_arc.cpp.
   // Text shapes and the legacy layer size themselves; the arc setters (mm, degrees)
   // record an undo state only when the stored value changes.
-  void _updateTextShapeContentAndSize(MobileShape &shape, const QString &text);
+  void updateTextShapeContentAndSize(MobileShape &shape, const QString &text);
   void updateSelectedTextShapeContent(const QString &text, bool force = false);
   void autoResizeSelectedTextShape();
   void autoResizeCanvasTextLayer();
@@ -270,7 +247,7 @@ class MobileLabelEditing : public QObject, public MobileLabelEditingFields {
   void setCurrentTextFontSize(double mm);
   // The whole current style becomes the legacy layer's.
   void followLegacyTextLayer();
-  double _textStraightWidthMm(const MobileShape &shape) const;
+  double textStraightWidthMm(const MobileShape &shape) const;
   void updateSelectedTextMultiLine(bool value);
   bool selectedTextArcEnabled() const;
   double selectedTextArcRadius() const;
@@ -286,10 +263,10 @@ class MobileLabelEditing : public QObject, public MobileLabelEditingFields {
   void updateSelectedTextArcFacingInward(bool value);
   // Defined in editing/mobile_label_editing_insert.cpp.
   // Adding shapes at the next free spot of the 5 mm cascade, shrunk to small labels.
-  QSizeF _fitDefaultComponentSize(double width, double height, bool preserveAspectRatio = true) const;
+  QSizeF fitDefaultComponentSize(double width, double height, bool preserveAspectRatio = true) const;
   QPointF getNextInsertCenter(double width, double height) const;
-  void _selectNewShapeForEditing(int index);
-  bool _shouldAutoFocusNewShape() const;
+  void selectNewShapeForEditing(int index);
+  bool shouldAutoFocusNewShape() const;
   // The shape "+" adds next, fitted to the label and placed where the next shape goes; the
   // shape panel shows it while no shape of its kind is selected.
   MobileShapePtr nextRectShape(quint32 fillColor, bool filled, int kind, double cornerRadius) const;
@@ -297,7 +274,7 @@ class MobileLabelEditing : public QObject, public MobileLabelEditingFields {
   void addRectShape(quint32 fillColor, bool filled, int kind, double cornerRadius);
   void addLineShape();
   void addTextWidget();
-  double _fitNewShapeGeometryToLabel(MobileShape &shape, bool scaleTextFont = false);
+  double fitNewShapeGeometryToLabel(MobileShape &shape, bool scaleTextFont = false);
   // Defined in editing/mobile_label_editing_table_structure.cpp.
   // Tables: insert, row and column counts, track sizes, merges and border of the selected one.
   void addTableShape();
@@ -307,7 +284,6 @@ class MobileLabelEditing : public QObject, public MobileLabelEditingFields {
                                 const std::vector<double> &rowFractions, const MobileShapePtr &table);
   void applySelectedTableMerges(const std::vector<std::vector<int>> &merges);
   void updateSelectedTableBorder(double widthMm);
-  MobileShape *_selectedTable() const;
   // Defined in editing/mobile_label_editing_image.cpp,
   // editing/mobile_label_editing_image_pick.cpp,
   // and editing/mobile_label_editing_pdf_pages.cpp.
@@ -326,9 +302,8 @@ class MobileLabelEditing : public QObject, public MobileLabelEditingFields {
   static QCoro::Task<std::optional<QString>> finalizePickedImagePath(QString path);
   static QCoro::Task<std::optional<QString>> finalizePickedPdfPath(QString path);
   QCoro::Task<> cleanupFilePickerCache(std::optional<QString> keepPath = std::nullopt);
-  QCoro::Task<std::vector<QByteArray>> _renderPdfPages(QString path, std::vector<int> pages);
-  static QCoro::Task<double> _decodeImageAspectRatio(QByteArray bytes);
-  static void _snapImageShapeToAspectRatio(MobileShape &shape);
+  QCoro::Task<std::vector<QByteArray>> renderPdfPages(QString path, std::vector<int> pages);
+  static void snapImageShapeToAspectRatio(MobileShape &shape);
   // Defined in editing/mobile_label_editing_clipboard.cpp
   // and editing/mobile_label_editing_drag.cpp.
   // The selected shape; duplicate fills the clipboard every editor of the process shares.
@@ -339,18 +314,17 @@ class MobileLabelEditing : public QObject, public MobileLabelEditingFields {
   static MobileShapePtr &shapeClipboard();
   static bool shapeClipboardAvailable();
   static MobileShapeClipboardNotifier &shapeClipboardNotifier();
-  static QRectF _shapeAabbMm(const MobileShape &shape);
+  static QRectF shapeAabbMm(const MobileShape &shape);
   // Defined in editing/mobile_label_editing_arrange.cpp.
   // The multi-selection, each shape on its own (groups stay together through selection).
-  std::vector<int> _validSelectedShapeIndices() const;
-  int validSelectedShapeCount() const { return int(_validSelectedShapeIndices().size()); }
+  std::vector<int> validSelectedShapeIndices() const;
+  int validSelectedShapeCount() const { return int(validSelectedShapeIndices().size()); }
   bool areAllShapesSelected() const;
   void selectAllShapes();
   void alignMultipleShapes(int mode);
   void distributeMultipleShapes(int axis);
   void moveMultipleShapes(const QString &direction);
   int deleteSelectedShapes();
-  bool _moveSelectedShapesLayer(bool toFront);
   bool moveSelectedShapesToFront() { return _moveSelectedShapesLayer(true); }
   bool moveSelectedShapesToBack() { return _moveSelectedShapesLayer(false); }
   int setSelectedShapesVisibility(bool visible);
@@ -370,8 +344,6 @@ class MobileLabelEditing : public QObject, public MobileLabelEditingFields {
   void bringForward();
   void bringBackward();
   void bringToBack();
-  static bool _nearlyEqual(double a, double b);
-  void _moveSelectedShapeTo(int target);
   void alignTextWidget(int alignType);
   void updateSelectedRectFill(bool filled);
   void updateSelectedRectFillColor(quint32 argb);
@@ -391,7 +363,6 @@ class MobileLabelEditing : public QObject, public MobileLabelEditingFields {
   void endTextShapeResize();
   // Defined in editing/mobile_label_editing_drag.cpp.
   // The legacy text layer's top-left, kept on the label, and storing it.
-  QPointF _constrainLegacyTextTopLeft(QPointF topLeft) const;
   void updateTextPosition(double x, double y);
   // Precision settings, kept in the preferences store. Both run in the background:
   // Defined in editing/mobile_label_editing_precision.cpp.
@@ -407,67 +378,55 @@ class MobileLabelEditing : public QObject, public MobileLabelEditingFields {
   static inline const QString kSnapGridKey = QStringLiteral("mobile_label_editor_snap_grid");
   static inline const QString kGridSpacingKey = QStringLiteral("mobile_label_editor_grid_spacing_mm");
   void updatePrecisionPreferences(const PrecisionChange &change);
-  void _loadPrecisionPreferences();
+  void loadPrecisionPreferences();
   // Defined in editing/mobile_label_editing_view.cpp.
   // Listener of the focus watcher: whether a text field holds the primary focus.
-  void _handleGlobalFocusChange();
-  // Canvas view and gestures.
-  double canvasBaseScale = 1.0;
-  double canvasLabelWidthMm = 0.0;
-  double canvasLabelHeightMm = 0.0;
-  QPointF canvasLabelOrigin;
-  QSizeF canvasViewportSize = QSizeF(0, 0);
-  int canvasLayoutQuarterTurns = 0;
-  std::optional<double> lastMetricsLabelWidthMm;
-  std::optional<double> lastMetricsLabelHeightMm;
-  bool isInitialEasyEditScheduled = false;
-  bool isEasyEditPendingAfterRotation = false;
-  bool isCanvasViewManuallyAdjusted = false;
-  MobilePointerMap activeCanvasPointers;
-  QPointF multiTouchStartCentroid;
-  QPointF multiTouchAnchor;
-  double multiTouchStartDistance = 0.0;
-  double multiTouchStartScale = 1.0;
-  bool isMultiTouchFrameScheduled = false;
-  bool isCanvasPanArmed = false;
-  bool isBackgroundPanActive = false;
-  // Snapping, focus, text sheet and resizing.
-  double snapOffsetDx = 0.0;
-  double snapOffsetDy = 0.0;
-  bool dragShapesRefreshPending = false;
-  bool dragPanelSyncPending = false;
-  MobileTextEditingValue textSheetController;
-  MobileKeyboardType keyboardType = MobileKeyboardType::multiline;
-  bool keyboardNumberSignKey = false;
-  bool keyboardNumberDecimalKey = false;
-  // Logical pixels per design height unit of the screen showing the sheet.
-  double textSheetHeightUnit = 1.0;
-  std::vector<MobileTextInputFormatter> inputFormatters;
-  std::optional<int> maxLength;
-  std::function<void(const QString &)> onChanged;
-  std::function<void(const QString &)> onEntered;
-  // Counts the sheet's openings: what one opening's typing holds on to (a table's
-  // passengers) lasts until the next.
-  int textSheetOpening = 0;
-  QString textSheetFieldKey;  // the field of the opening, empty for one no field rebinds
-  QString initialText;
-  bool recordTransaction = true;
-  bool textSheetTransactionStarted = false;
-  bool textSheetSavedDirty = false;
-  std::optional<MobileEditorStateList> textSheetSavedUndoStack;
-  std::optional<MobileEditorStateList> textSheetSavedRedoStack;
-  double legacyResizeStartWidth = 0.0;
-  double legacyResizeStartHeight = 0.0;
-  double legacyResizeStartFontSize = 0.0;
-  bool isLegacyTextResizing = false;
-  int textResizeShapeIndex = -1;
-  double textResizeStartWidth = 0.0;
-  double textResizeStartHeight = 0.0;
-  double textResizeStartFontSize = 0.0;
-  bool isTextShapeResizing = false;
-  bool isTextLayerSizeUpdateScheduled = false;
-  double pendingTextLayerWidth = 0.0;
-  double pendingTextLayerHeight = 0.0;
+  void handleGlobalFocusChange();
+  // Canvas view and gestures, as the last layout of the canvas reported them and the
+  // touches left them.
+  double canvasBaseScale() const { return _canvasBaseScale; }
+  double canvasLabelWidthMm() const { return _canvasLabelWidthMm; }
+  double canvasLabelHeightMm() const { return _canvasLabelHeightMm; }
+  QPointF canvasLabelOrigin() const { return _canvasLabelOrigin; }
+  QSizeF canvasViewportSize() const { return _canvasViewportSize; }
+  int canvasLayoutQuarterTurns() const { return _canvasLayoutQuarterTurns; }
+  const std::optional<double> &lastMetricsLabelWidthMm() const { return _lastMetricsLabelWidthMm; }
+  bool isInitialEasyEditScheduled() const { return _isInitialEasyEditScheduled; }
+  bool isCanvasViewManuallyAdjusted() const { return _isCanvasViewManuallyAdjusted; }
+  const MobilePointerMap &activeCanvasPointers() const { return _activeCanvasPointers; }
+  double multiTouchStartDistance() const { return _multiTouchStartDistance; }
+  double multiTouchStartScale() const { return _multiTouchStartScale; }
+  bool isMultiTouchFrameScheduled() const { return _isMultiTouchFrameScheduled; }
+  double snapOffsetDx() const { return _snapOffsetDx; }
+  // The text sheet: the opening's text and keyboard, what it takes, and its undo step.
+  const MobileTextEditingValue &textSheetController() const { return _textSheetController; }
+  bool textSheetOnChanged() const { return bool(_onChanged); }
+  MobileKeyboardType keyboardType() const { return _keyboardType; }
+  bool keyboardNumberSignKey() const { return _keyboardNumberSignKey; }
+  bool keyboardNumberDecimalKey() const { return _keyboardNumberDecimalKey; }
+  const std::vector<MobileTextInputFormatter> &inputFormatters() const { return _inputFormatters; }
+  std::optional<int> maxLength() const { return _maxLength; }
+  const QString &textSheetFieldKey() const { return _textSheetFieldKey; }
+  const QString &initialText() const { return _initialText; }
+  bool recordTransaction() const { return _recordTransaction; }
+  bool textSheetTransactionStarted() const { return _textSheetTransactionStarted; }
+  const std::optional<MobileEditorStateList> &textSheetSavedUndoStack() const {
+    return _textSheetSavedUndoStack;
+  }
+  bool isLegacyTextResizing() const { return _isLegacyTextResizing; }
+  int textResizeShapeIndex() const { return _textResizeShapeIndex; }
+  bool isTextShapeResizing() const { return _isTextShapeResizing; }
+  // The canvas's fit scale, as updateCanvasMetrics stores it with the rest of the layout.
+  void setCanvasBaseScale(double scale) { _canvasBaseScale = scale; }
+  // Logical pixels per design height unit of the screen showing the sheet (the sheet tells).
+  void setTextSheetHeightUnit(double unit) { _textSheetHeightUnit = unit; }
+  // The sheet's first edit of an opening: the edits after it record no step of their own.
+  void markTextSheetTransactionStarted() { _textSheetTransactionStarted = true; }
+  // Defined in editing/mobile_label_editing_text_sheet.cpp.
+  // The content cleared: the sheet's text goes with it. The editor closed: no finger is
+  // down any more and the sheet holds nothing.
+  void clearTextSheetText();
+  void releasePointersAndTextSheet();
 
   // Observables: setters and refreshes.
   void setSelectedShapeIndex(int value);
@@ -576,10 +535,91 @@ class MobileLabelEditing : public QObject, public MobileLabelEditingFields {
   void textSheetHintChanged();
 
  private:
-  // The stored values are the controller's and its parts' to reach.
-  friend class MobileLabelContentEditorController;
-  friend class MobileLabelDocument;
-  friend class MobileLabelCodesAndData;
+  bool _focusComponentBounds(const QRectF &boundsMm);
+  bool _centerCanvasPoint(QPointF pointMm, double zoom);
+  void _scheduleInitialEasyEditView();
+  void _clearExclusiveModesExcept(bool keepMultiSelect = false, bool keepPanel = false);
+  void _scheduleMultiTouchTransform();
+  std::optional<_TypedSheetCarry> _typedSheetCarry;
+  std::vector<_SheetCarry> _sheetCarriesOfTypedMove(int index);
+  QPointF _constrainShapeCenter(const MobileShape &shape, QPointF center,
+                                std::optional<double> totalScale = {}) const;
+  QPointF _constrainShapeGroupDelta(const std::vector<int> &indexes, QPointF delta,
+                                    std::optional<double> totalScale) const;
+  double _minimumVisibleShapeMm(std::optional<double> totalScale = {}) const;
+  double _shapeVisibilityScale(std::optional<double> totalScale) const;
+  void _afterShapeMoved(int index, const std::vector<_SheetCarry> &carries = {});
+  void _afterShapesMoved(const std::vector<int> &indexes, const std::vector<_SheetCarry> &carries);
+  std::vector<_SheetCarry> _captureSheetCarries(const std::vector<int> &indexes) const;
+  void _applySheetCarries(const std::vector<_SheetCarry> &carries);
+  std::vector<int> _shapeIndexesInsideSheet(int index, const MobileIndexSet *skip = nullptr) const;
+  void _updateTextShapeSizeFromPanel(MobileShape &shape, std::optional<bool> widthEdited, double width,
+                                     double height);
+  void _updateLegacyTextSizeFromPanel(std::optional<bool> widthEdited, double width, double height);
+  void _rotateSheetFollowers(MobileShape &shape, const std::vector<int> &followers, QPointF oldCenter,
+                             double difference);
+  MobileShape *_selectedTable() const;
+  static QCoro::Task<double> _decodeImageAspectRatio(QByteArray bytes);
+  bool _moveSelectedShapesLayer(bool toFront);
+  static bool _nearlyEqual(double a, double b);
+  void _moveSelectedShapeTo(int target);
+  QPointF _constrainLegacyTextTopLeft(QPointF topLeft) const;
+  // The part's own: the editor and the other parts reach it through its operations only.
   MobileLabelContentEditorController &_editor;
   MobileLegacyTextLayer _currentTextStyle;
+  // Canvas view and gestures.
+  double _canvasBaseScale = 1.0;
+  double _canvasLabelWidthMm = 0.0;
+  double _canvasLabelHeightMm = 0.0;
+  QPointF _canvasLabelOrigin;
+  QSizeF _canvasViewportSize = QSizeF(0, 0);
+  int _canvasLayoutQuarterTurns = 0;
+  std::optional<double> _lastMetricsLabelWidthMm;
+  std::optional<double> _lastMetricsLabelHeightMm;
+  bool _isInitialEasyEditScheduled = false;
+  bool _isEasyEditPendingAfterRotation = false;
+  bool _isCanvasViewManuallyAdjusted = false;
+  MobilePointerMap _activeCanvasPointers;
+  QPointF _multiTouchStartCentroid;
+  QPointF _multiTouchAnchor;
+  double _multiTouchStartDistance = 0.0;
+  double _multiTouchStartScale = 1.0;
+  bool _isMultiTouchFrameScheduled = false;
+  // Snapping, focus, text sheet and resizing.
+  double _snapOffsetDx = 0.0;
+  double _snapOffsetDy = 0.0;
+  bool _dragShapesRefreshPending = false;
+  bool _dragPanelSyncPending = false;
+  MobileTextEditingValue _textSheetController;
+  MobileKeyboardType _keyboardType = MobileKeyboardType::multiline;
+  bool _keyboardNumberSignKey = false;
+  bool _keyboardNumberDecimalKey = false;
+  // Logical pixels per design height unit of the screen showing the sheet.
+  double _textSheetHeightUnit = 1.0;
+  std::vector<MobileTextInputFormatter> _inputFormatters;
+  std::optional<int> _maxLength;
+  std::function<void(const QString &)> _onChanged;
+  std::function<void(const QString &)> _onEntered;
+  // Counts the sheet's openings: what one opening's typing holds on to (a table's
+  // passengers) lasts until the next.
+  int _textSheetOpening = 0;
+  QString _textSheetFieldKey;  // the field of the opening, empty for one no field rebinds
+  QString _initialText;
+  bool _recordTransaction = true;
+  bool _textSheetTransactionStarted = false;
+  bool _textSheetSavedDirty = false;
+  std::optional<MobileEditorStateList> _textSheetSavedUndoStack;
+  std::optional<MobileEditorStateList> _textSheetSavedRedoStack;
+  double _legacyResizeStartWidth = 0.0;
+  double _legacyResizeStartHeight = 0.0;
+  double _legacyResizeStartFontSize = 0.0;
+  bool _isLegacyTextResizing = false;
+  int _textResizeShapeIndex = -1;
+  double _textResizeStartWidth = 0.0;
+  double _textResizeStartHeight = 0.0;
+  double _textResizeStartFontSize = 0.0;
+  bool _isTextShapeResizing = false;
+  bool _isTextLayerSizeUpdateScheduled = false;
+  double _pendingTextLayerWidth = 0.0;
+  double _pendingTextLayerHeight = 0.0;
 };

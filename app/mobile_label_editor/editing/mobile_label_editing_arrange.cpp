@@ -17,7 +17,7 @@ QString trimmedId(const MobileShape &shape) {
 }
 }  // namespace
 
-QString MobileLabelEditing::_ensurePersistentShapeId(int index) {
+QString MobileLabelEditing::ensurePersistentShapeId(int index) {
   if (index < 0 || index >= int(_editor.document().shapes().size()) ||
       !_editor.document().shapes()[std::size_t(index)]) {
     return {};
@@ -47,7 +47,7 @@ QString MobileLabelEditing::_ensurePersistentShapeId(int index) {
   return candidate;
 }
 
-std::vector<int> MobileLabelEditing::_persistentGroupIndexesFor(int index) const {
+std::vector<int> MobileLabelEditing::persistentGroupIndexesFor(int index) const {
   if (index < 0 || index >= int(_editor.document().shapes().size()) ||
       !_editor.document().shapes()[std::size_t(index)]) {
     return {};
@@ -96,7 +96,7 @@ ArrangeEdges edgesOnAxis(const QRectF &b, bool horizontal) {
 }
 }  // namespace
 
-std::vector<int> MobileLabelEditing::_validSelectedShapeIndices() const {
+std::vector<int> MobileLabelEditing::validSelectedShapeIndices() const {
   std::vector<int> valid;
   for (int i : _multiSelectedIndices) {
     if (i >= 0 && i < int(_editor.document().shapes().size()) &&
@@ -122,7 +122,7 @@ void MobileLabelEditing::selectAllShapes() {
 }
 
 void MobileLabelEditing::alignMultipleShapes(int mode) {
-  const std::vector<int> members = _validSelectedShapeIndices();
+  const std::vector<int> members = validSelectedShapeIndices();
   if (members.size() < 2) {
     return;
   }
@@ -134,7 +134,7 @@ void MobileLabelEditing::alignMultipleShapes(int mode) {
   double right = -INFINITY;
   double bottom = -INFINITY;
   for (int i : members) {
-    const QRectF b = _shapeAabbMm(*_editor.document().shapes()[std::size_t(i)]);
+    const QRectF b = shapeAabbMm(*_editor.document().shapes()[std::size_t(i)]);
     left = std::min(left, b.left());
     top = std::min(top, b.top());
     right = std::max(right, b.right());
@@ -146,7 +146,7 @@ void MobileLabelEditing::alignMultipleShapes(int mode) {
     if (shape.locked) {
       continue;
     }
-    const QRectF b = _shapeAabbMm(shape);
+    const QRectF b = shapeAabbMm(shape);
     switch (mode) {
       case 0:
         shape.x += all.left() - b.left();
@@ -175,7 +175,7 @@ void MobileLabelEditing::alignMultipleShapes(int mode) {
 }
 
 void MobileLabelEditing::distributeMultipleShapes(int axis) {
-  std::vector<int> members = _validSelectedShapeIndices();
+  std::vector<int> members = validSelectedShapeIndices();
   if (members.size() < 2) {
     return;
   }
@@ -185,8 +185,7 @@ void MobileLabelEditing::distributeMultipleShapes(int axis) {
   std::vector<std::pair<int, ArrangeEdges>> order;
   double sum = 0;
   for (int i : members) {
-    const ArrangeEdges e =
-        edgesOnAxis(_shapeAabbMm(*_editor.document().shapes()[std::size_t(i)]), horizontal);
+    const ArrangeEdges e = edgesOnAxis(shapeAabbMm(*_editor.document().shapes()[std::size_t(i)]), horizontal);
     order.emplace_back(i, e);
     sum += e.extent;
   }
@@ -242,7 +241,7 @@ void MobileLabelEditing::moveMultipleShapes(const QString &direction) {
 
 int MobileLabelEditing::deleteSelectedShapes() {
   MobileShapeList doomed;
-  for (int i : _validSelectedShapeIndices()) {
+  for (int i : validSelectedShapeIndices()) {
     if (!_editor.document().shapes()[std::size_t(i)]->locked) {
       doomed.push_back(_editor.document().shapes()[std::size_t(i)]);
     }
@@ -270,7 +269,7 @@ int MobileLabelEditing::deleteSelectedShapes() {
 }
 
 bool MobileLabelEditing::_moveSelectedShapesLayer(bool toFront) {
-  const std::vector<int> members = _validSelectedShapeIndices();
+  const std::vector<int> members = validSelectedShapeIndices();
   if (members.empty()) {
     return false;
   }
@@ -301,7 +300,7 @@ bool MobileLabelEditing::_moveSelectedShapesLayer(bool toFront) {
 
 int MobileLabelEditing::setSelectedShapesVisibility(bool visible) {
   std::vector<MobileShape *> changing;
-  for (int i : _validSelectedShapeIndices()) {
+  for (int i : validSelectedShapeIndices()) {
     if (_editor.document().shapes()[std::size_t(i)]->isVisible != visible) {
       changing.push_back(_editor.document().shapes()[std::size_t(i)].get());
     }
@@ -319,7 +318,7 @@ int MobileLabelEditing::setSelectedShapesVisibility(bool visible) {
 
 int MobileLabelEditing::setSelectedShapesLocked(bool locked) {
   std::vector<MobileShape *> changing;
-  for (int i : _validSelectedShapeIndices()) {
+  for (int i : validSelectedShapeIndices()) {
     if (_editor.document().shapes()[std::size_t(i)]->locked != locked) {
       changing.push_back(_editor.document().shapes()[std::size_t(i)].get());
     }
@@ -338,14 +337,14 @@ int MobileLabelEditing::setSelectedShapesLocked(bool locked) {
 bool MobileLabelEditing::duplicateSelectedShapes() {
   MobileShapeList copies;
   std::vector<QRectF> bounds;
-  for (int i : _validSelectedShapeIndices()) {
+  for (int i : validSelectedShapeIndices()) {
     if (_editor.document().shapes()[std::size_t(i)]->locked) {
       continue;
     }
-    MobileShapePtr copy = _editor.document()._cloneShape(*_editor.document().shapes()[std::size_t(i)]);
+    MobileShapePtr copy = _editor.document().cloneShape(*_editor.document().shapes()[std::size_t(i)]);
     copy->x += kArrangeCopyOffsetMm;
     copy->y += kArrangeCopyOffsetMm;
-    bounds.push_back(_shapeAabbMm(*copy));
+    bounds.push_back(shapeAabbMm(*copy));
     copies.push_back(std::move(copy));
   }
   if (copies.empty()) {
@@ -370,7 +369,7 @@ bool MobileLabelEditing::duplicateSelectedShapes() {
 }
 
 bool MobileLabelEditing::canGroupSelectedShapes() const {
-  const std::vector<int> members = _validSelectedShapeIndices();
+  const std::vector<int> members = validSelectedShapeIndices();
   if (members.size() < 2) {
     return false;
   }
@@ -384,11 +383,11 @@ int MobileLabelEditing::groupSelectedShapes() {
   if (!canGroupSelectedShapes()) {
     return 0;
   }
-  const std::vector<int> members = _validSelectedShapeIndices();
+  const std::vector<int> members = validSelectedShapeIndices();
   _editor.document().pushUndoState();
   QStringList ids;
   for (int i : members) {
-    ids.append(_ensurePersistentShapeId(i));
+    ids.append(ensurePersistentShapeId(i));
   }
   for (int i : members) {
     _editor.document().shapes()[std::size_t(i)]->isGrouped = true;
@@ -400,7 +399,7 @@ int MobileLabelEditing::groupSelectedShapes() {
 }
 
 bool MobileLabelEditing::canUngroupSelectedShapes() const {
-  const std::vector<int> members = _validSelectedShapeIndices();
+  const std::vector<int> members = validSelectedShapeIndices();
   return !members.empty() && std::all_of(members.begin(), members.end(), [this](int i) {
     return _editor.document().shapes()[std::size_t(i)]->isGrouped;
   });
@@ -411,7 +410,7 @@ int MobileLabelEditing::ungroupSelectedShapes() {
     return 0;
   }
   QSet<QString> released;
-  for (int i : _validSelectedShapeIndices()) {
+  for (int i : validSelectedShapeIndices()) {
     const MobileShape &shape = *_editor.document().shapes()[std::size_t(i)];
     for (const QString &entry : shape.groupWith) {
       if (!entry.trimmed().isEmpty()) {

@@ -70,7 +70,7 @@ void MobileLabelEditing::rotateSelectedShape90() {
     turned += 360;
   }
   shape.rotation = turned >= 360 ? 0 : turned;
-  _constrainShapeInPlace(shape);
+  constrainShapeInPlace(shape);
   _rotateSheetFollowers(shape, followers, oldCenter, 90);
   _editor.document().refreshShapes();
 }
@@ -83,18 +83,18 @@ void MobileLabelEditing::duplicateSelectedShape() {
   }
   _editor.document().pushUndoState();
   const MobileShape &source = *_editor.document().shapes()[std::size_t(index)];
-  MobileShapePtr copy = _editor.document()._cloneShape(source);
+  MobileShapePtr copy = _editor.document().cloneShape(source);
   copy->x += kCopyOffsetMm;
   copy->y += kCopyOffsetMm;
-  _constrainShapeInPlace(*copy);
+  constrainShapeInPlace(*copy);
   const bool wasEmpty = !shapeClipboardAvailable();
-  shapeClipboard() = _editor.document()._cloneShape(source);
+  shapeClipboard() = _editor.document().cloneShape(source);
   if (wasEmpty) {
     emit shapeClipboardNotifier().shapeClipboardAvailableChanged();
   }
   _editor.document().appendShape(std::move(copy));
   _editor.document().refreshShapes();
-  _selectNewShapeForEditing(int(_editor.document().shapes().size()) - 1);
+  selectNewShapeForEditing(int(_editor.document().shapes().size()) - 1);
 }
 
 bool MobileLabelEditing::pasteShapeFromClipboard() {
@@ -103,10 +103,10 @@ bool MobileLabelEditing::pasteShapeFromClipboard() {
     return false;
   }
   _editor.document().pushUndoState();
-  MobileShapePtr copy = _editor.document()._cloneShape(*held);
+  MobileShapePtr copy = _editor.document().cloneShape(*held);
   copy->x = held->x + kCopyOffsetMm;
   copy->y = held->y + kCopyOffsetMm;
-  _constrainShapeInPlace(*copy);
+  constrainShapeInPlace(*copy);
   for (auto &linker : copy->dataLinkers) {
     const auto shared = std::dynamic_pointer_cast<MobileSharedVariableLinker>(linker);
     if (!shared) {
@@ -120,6 +120,6 @@ bool MobileLabelEditing::pasteShapeFromClipboard() {
   }
   _editor.document().appendShape(std::move(copy));
   _editor.document().refreshShapes();
-  _selectNewShapeForEditing(int(_editor.document().shapes().size()) - 1);
+  selectNewShapeForEditing(int(_editor.document().shapes().size()) - 1);
   return true;
 }

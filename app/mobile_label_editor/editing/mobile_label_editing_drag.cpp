@@ -75,7 +75,7 @@ double MobileLabelEditing::_shapeVisibilityScale(std::optional<double> totalScal
   if (totalScale && std::isfinite(*totalScale) && *totalScale > 0) {
     return *totalScale;
   }
-  const double current = canvasBaseScale * _canvasViewScale;
+  const double current = _canvasBaseScale * _canvasViewScale;
   return std::isfinite(current) && current > 0 ? current : 1.0;
 }
 
@@ -90,11 +90,11 @@ QPointF MobileLabelEditing::_constrainShapeCenter(const MobileShape &shape, QPoi
       center, unrotatedSize(shape), _minimumVisibleShapeMm(totalScale), shape.rotation);
 }
 
-QRectF MobileLabelEditing::_shapeAabbMm(const MobileShape &shape) {
+QRectF MobileLabelEditing::shapeAabbMm(const MobileShape &shape) {
   return axisAlignedBounds(shape);
 }
 
-void MobileLabelEditing::_constrainShapeInPlace(MobileShape &shape) {
+void MobileLabelEditing::constrainShapeInPlace(MobileShape &shape) {
   const QPointF c = _constrainShapeCenter(shape, QPointF(shape.x, shape.y));
   shape.x = c.x();
   shape.y = c.y();
@@ -223,7 +223,7 @@ void MobileLabelEditing::applyDragWithSnapping(int index, double dx, double dy, 
   }
   MobileShape &shape = *_editor.document().shapes()[std::size_t(index)];
   const bool single = _multiSelectedIndices.size() < 2;
-  const std::vector<int> group = single ? _persistentGroupIndexesFor(index) : std::vector<int>{};
+  const std::vector<int> group = single ? persistentGroupIndexesFor(index) : std::vector<int>{};
   const std::vector<int> moving = group.size() >= 2 ? group : std::vector<int>{index};
   const auto carries = _captureSheetCarries(moving);
   if (single && group.size() >= 2) {
@@ -240,7 +240,7 @@ void MobileLabelEditing::applyDragWithSnapping(int index, double dx, double dy, 
     _afterShapesMoved(group, carries);
   } else if (single) {
     // Each update snaps afresh from the unsnapped position, so a snap lets go.
-    const QPointF wanted(shape.x - snapOffsetDx + dx, shape.y - snapOffsetDy + dy);
+    const QPointF wanted(shape.x - _snapOffsetDx + dx, shape.y - _snapOffsetDy + dy);
     const QPointF p1 = _constrainShapeCenter(shape, wanted, totalScale);
     shape.x = p1.x();
     shape.y = p1.y();
@@ -249,11 +249,11 @@ void MobileLabelEditing::applyDragWithSnapping(int index, double dx, double dy, 
     shape.x = p2.x();
     shape.y = p2.y();
     _afterShapeMoved(index, carries);
-    snapOffsetDx = p2.x() - p1.x();
-    snapOffsetDy = p2.y() - p1.y();
+    _snapOffsetDx = p2.x() - p1.x();
+    _snapOffsetDy = p2.y() - p1.y();
   } else {
-    snapOffsetDx = 0;
-    snapOffsetDy = 0;
+    _snapOffsetDx = 0;
+    _snapOffsetDy = 0;
     if (_multiSelectedIndices.count(index) != 0) {
       dragMultipleShapes(dx, dy, totalScale);
     } else {
@@ -308,8 +308,8 @@ QPointF MobileLabelEditing::updateSnappingLines(int index, double scale) {
 }
 
 void MobileLabelEditing::clearSnappingLines() {
-  snapOffsetDx = 0;
-  snapOffsetDy = 0;
+  _snapOffsetDx = 0;
+  _snapOffsetDy = 0;
   if (!_snappingLines.isEmpty()) {
     setSnappingLines({});
   }
@@ -410,25 +410,25 @@ void MobileLabelEditing::scheduleDragUiRefresh() {
     return;
   }
   QPointer<Controller> self(&_editor);
-  if (!dragShapesRefreshPending) {
-    dragShapesRefreshPending = true;
-    _editor.frameScheduler->endOfFrame([self] {
+  if (!_dragShapesRefreshPending) {
+    _dragShapesRefreshPending = true;
+    _editor.frameScheduler->endOfFrame([self, part = this] {
       if (!self) {
         return;
       }
-      self->editing().dragShapesRefreshPending = false;
+      part->_dragShapesRefreshPending = false;
       if (!self->isDisposed) {
         self->document().refreshShapes();
       }
     });
   }
-  if (!dragPanelSyncPending) {
-    dragPanelSyncPending = true;
-    _editor.frameScheduler->endOfFrame([self] {
+  if (!_dragPanelSyncPending) {
+    _dragPanelSyncPending = true;
+    _editor.frameScheduler->endOfFrame([self, part = this] {
       if (!self) {
         return;
       }
-      self->editing().dragPanelSyncPending = false;
+      part->_dragPanelSyncPending = false;
       if (!self->isDisposed) {
         self->editing().syncPositionToPanel();
       }

@@ -51,10 +51,9 @@ class MobileLabelEditingFields {
   double textSheetHeight() const { return _textSheetHeight; }
   const QString &textSheetHint() const { return _textSheetHint; }
 
- private:
+ protected:
   // Stored values, the part's alone: the other parts read them through the getters above
   // and change them through the part's setters and operations.
-  friend class MobileLabelEditing;
   int _selectedShapeIndex = -1;
   MobileIndexSet _multiSelectedIndices;
   bool _isMultiSelectMode = false;

@@ -97,12 +97,12 @@ std::vector<MobileLabelEditing::_SheetCarry> MobileLabelEditing::_sheetCarriesOf
   if (!isTextSheetOpen() || carries.empty()) {
     return carries;
   }
-  if (_typedSheetCarry && _typedSheetCarry->opening == textSheetOpening &&
+  if (_typedSheetCarry && _typedSheetCarry->opening == _textSheetOpening &&
       _typedSheetCarry->carry.sheetIndex == index) {
     // The same passengers as at the first key, carried from where the table stands now.
     carries.front().followerIndexes = _typedSheetCarry->carry.followerIndexes;
   } else {
-    _typedSheetCarry = _TypedSheetCarry{textSheetOpening, carries.front()};
+    _typedSheetCarry = _TypedSheetCarry{_textSheetOpening, carries.front()};
   }
   return carries;
 }
@@ -143,14 +143,14 @@ void MobileLabelEditing::syncSizeFromPanel(std::optional<bool> widthEdited) {
   if (sideways && widthEdited) {
     ownEdited = !*widthEdited;
   }
-  const bool anchored = _editor.codes()._anchorsLeftEdgeOnResize(*shape);
+  const bool anchored = _editor.codes().anchorsLeftEdgeOnResize(*shape);
   const double leftBefore = shape->x - shape->width / 2;
   if (shape->type == MobileShapeType::text) {
     _updateTextShapeSizeFromPanel(*shape, ownEdited, ownWidth, ownHeight);
   } else {
     updateSelectedShapeSize(ownWidth, ownHeight);
   }
-  _editor.codes()._restoreLeftEdgeAfterResize(*shape, anchored, leftBefore);
+  _editor.codes().restoreLeftEdgeAfterResize(*shape, anchored, leftBefore);
   syncPositionToPanel();
 }
 
@@ -164,11 +164,11 @@ void MobileLabelEditing::updateSelectedShapeSize(double w, double h) {
   MobileShape &shape = *keep;
   if (shape.type == MobileShapeType::text) {
     if (!shape.isMultiLine) {
-      const bool gesture = isTextShapeResizing && textResizeShapeIndex == index && textResizeStartWidth > 0 &&
-                           textResizeStartHeight > 0;
-      const double baseWidth = gesture ? textResizeStartWidth : (shape.width > 0 ? shape.width : 1.0);
-      const double baseHeight = gesture ? textResizeStartHeight : (shape.height > 0 ? shape.height : 1.0);
-      const double baseFont = gesture ? textResizeStartFontSize
+      const bool gesture = _isTextShapeResizing && _textResizeShapeIndex == index &&
+                           _textResizeStartWidth > 0 && _textResizeStartHeight > 0;
+      const double baseWidth = gesture ? _textResizeStartWidth : (shape.width > 0 ? shape.width : 1.0);
+      const double baseHeight = gesture ? _textResizeStartHeight : (shape.height > 0 ? shape.height : 1.0);
+      const double baseFont = gesture ? _textResizeStartFontSize
                                       : (isPositiveFiniteMm(shape.textFontSize) ? shape.textFontSize : 16.0);
       const double ratio = std::min(w / baseWidth, h / baseHeight);
       if (isPositiveFiniteMm(ratio)) {
@@ -177,19 +177,19 @@ void MobileLabelEditing::updateSelectedShapeSize(double w, double h) {
     }
     shape.width = w;
     shape.height = h;
-    _constrainShapeInPlace(shape);
+    constrainShapeInPlace(shape);
     _editor.document().refreshShapes();
     if (!shape.isMultiLine && _selectedShapeIndex == index) {
       setCurrentTextFontSize(shape.textFontSize);
     }
-    if (!isTextShapeResizing) {
+    if (!_isTextShapeResizing) {
       endTextShapeResize();
     }
   } else {
     if (shape.type == MobileShapeType::barcode) {
-      _editor.codes()._applyBarcodeSnapFromWidth(shape, w, _editor.codes().previewDataForShape(shape));
+      _editor.codes().applyBarcodeSnapFromWidth(shape, w, _editor.codes().previewDataForShape(shape));
       shape.height = std::isfinite(h) ? h : kMinimumPanelSizeMm;
-      shape.height = std::max(shape.height, _editor.codes()._minimumBarcodeHeightMm(shape));
+      shape.height = std::max(shape.height, _editor.codes().minimumBarcodeHeightMm(shape));
     } else if (shape.type == MobileShapeType::image && shape.keepImageAspectRatio &&
                shape.imageAspectRatio > 0) {
       const double r = shape.imageAspectRatio;
@@ -207,7 +207,7 @@ void MobileLabelEditing::updateSelectedShapeSize(double w, double h) {
       shape.width = w;
       shape.height = h;
     }
-    _constrainShapeInPlace(shape);
+    constrainShapeInPlace(shape);
     if (shape.type == MobileShapeType::sheet) {
       syncBoundCellTexts(shape);
     }
@@ -228,7 +228,7 @@ void MobileLabelEditing::_updateTextShapeSizeFromPanel(MobileShape &shape, std::
                              std::max(kMinimumPanelSizeMm, _editor.document().labelFormat().labelWidth));
     shape.height = std::clamp(h, kMinimumPanelSizeMm,
                               std::max(kMinimumPanelSizeMm, _editor.document().labelFormat().labelHeight));
-    _constrainShapeInPlace(shape);
+    constrainShapeInPlace(shape);
     _editor.document().refreshShapes();
   } else {
     const double cw = shape.width > 0 ? shape.width : 1.0;
@@ -243,7 +243,7 @@ void MobileLabelEditing::_updateTextShapeSizeFromPanel(MobileShape &shape, std::
     shape.width = cw * ratio;
     shape.height = ch * ratio;
     shape.textFontSize = MobileTextFontSizePolicy::scaleMm(shape.textFontSize, ratio);
-    _constrainShapeInPlace(shape);
+    constrainShapeInPlace(shape);
     _editor.document().refreshShapes();
     setCurrentTextFontSize(shape.textFontSize);
   }
@@ -286,14 +286,14 @@ void MobileLabelEditing::beginTextShapeResize(int index) {
     return;
   }
   const MobileShape &shape = *_editor.document().shapes()[std::size_t(index)];
-  textResizeShapeIndex = index;
-  textResizeStartWidth = isPositiveFiniteMm(shape.width) ? shape.width : 1.0;
-  textResizeStartHeight = isPositiveFiniteMm(shape.height) ? shape.height : 1.0;
-  textResizeStartFontSize = isPositiveFiniteMm(shape.textFontSize) ? shape.textFontSize : 16.0;
-  isTextShapeResizing = true;
+  _textResizeShapeIndex = index;
+  _textResizeStartWidth = isPositiveFiniteMm(shape.width) ? shape.width : 1.0;
+  _textResizeStartHeight = isPositiveFiniteMm(shape.height) ? shape.height : 1.0;
+  _textResizeStartFontSize = isPositiveFiniteMm(shape.textFontSize) ? shape.textFontSize : 16.0;
+  _isTextShapeResizing = true;
 }
 
 void MobileLabelEditing::endTextShapeResize() {
-  isTextShapeResizing = false;
-  textResizeShapeIndex = -1;
+  _isTextShapeResizing = false;
+  _textResizeShapeIndex = -1;
 }

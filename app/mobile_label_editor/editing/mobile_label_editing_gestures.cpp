@@ -17,41 +17,41 @@ bool isFiniteCanvasPoint(QPointF p) {
 }  // namespace
 
 void MobileLabelEditing::onCanvasPointerDown(int pointerId, QPointF position) {
-  auto it = std::find_if(activeCanvasPointers.begin(), activeCanvasPointers.end(),
+  auto it = std::find_if(_activeCanvasPointers.begin(), _activeCanvasPointers.end(),
                          [pointerId](const auto &entry) { return entry.first == pointerId; });
-  if (it != activeCanvasPointers.end()) {
+  if (it != _activeCanvasPointers.end()) {
     it->second = position;
   } else {
-    activeCanvasPointers.emplace_back(pointerId, position);
+    _activeCanvasPointers.emplace_back(pointerId, position);
   }
   syncMultiTouchState();
 }
 
 void MobileLabelEditing::onCanvasPointerMove(int pointerId, QPointF position) {
-  auto it = std::find_if(activeCanvasPointers.begin(), activeCanvasPointers.end(),
+  auto it = std::find_if(_activeCanvasPointers.begin(), _activeCanvasPointers.end(),
                          [pointerId](const auto &entry) { return entry.first == pointerId; });
-  if (it == activeCanvasPointers.end()) {
+  if (it == _activeCanvasPointers.end()) {
     return;
   }
   it->second = position;
-  if (_isMultiTouchActive && activeCanvasPointers.size() > 1) {
+  if (_isMultiTouchActive && _activeCanvasPointers.size() > 1) {
     _scheduleMultiTouchTransform();
   }
 }
 
 void MobileLabelEditing::onCanvasPointerUp(int pointerId) {
-  std::erase_if(activeCanvasPointers, [pointerId](const auto &entry) { return entry.first == pointerId; });
+  std::erase_if(_activeCanvasPointers, [pointerId](const auto &entry) { return entry.first == pointerId; });
   syncMultiTouchState();
 }
 
 void MobileLabelEditing::syncMultiTouchState() {
-  const bool several = activeCanvasPointers.size() >= 2;
+  const bool several = _activeCanvasPointers.size() >= 2;
   if (several && !_isMultiTouchActive) {
-    multiTouchStartCentroid = computeCentroid();
-    multiTouchAnchor =
-        multiTouchStartCentroid - (canvasLabelOrigin + QPointF(_canvasViewOffsetX, _canvasViewOffsetY));
-    multiTouchStartDistance = computePrimaryDistance();
-    multiTouchStartScale = _canvasViewScale;
+    _multiTouchStartCentroid = computeCentroid();
+    _multiTouchAnchor =
+        _multiTouchStartCentroid - (_canvasLabelOrigin + QPointF(_canvasViewOffsetX, _canvasViewOffsetY));
+    _multiTouchStartDistance = computePrimaryDistance();
+    _multiTouchStartScale = _canvasViewScale;
     // The start values are in place before anyone hears of the gesture.
     setIsMultiTouchActive(true);
   } else if (!several && _isMultiTouchActive) {
@@ -60,39 +60,39 @@ void MobileLabelEditing::syncMultiTouchState() {
 }
 
 QPointF MobileLabelEditing::computeCentroid() const {
-  if (activeCanvasPointers.empty()) {
+  if (_activeCanvasPointers.empty()) {
     return {0, 0};
   }
   QPointF sum(0, 0);
-  for (const auto &[id, position] : activeCanvasPointers) {
+  for (const auto &[id, position] : _activeCanvasPointers) {
     sum += position;
   }
-  return sum / double(activeCanvasPointers.size());
+  return sum / double(_activeCanvasPointers.size());
 }
 
 double MobileLabelEditing::computePrimaryDistance() const {
-  if (activeCanvasPointers.size() < 2) {
+  if (_activeCanvasPointers.size() < 2) {
     return 0;
   }
-  const QPointF d = activeCanvasPointers[1].second - activeCanvasPointers[0].second;
+  const QPointF d = _activeCanvasPointers[1].second - _activeCanvasPointers[0].second;
   return std::hypot(d.x(), d.y());
 }
 
 void MobileLabelEditing::_scheduleMultiTouchTransform() {
-  if (isMultiTouchFrameScheduled || !_editor.frameScheduler) {
+  if (_isMultiTouchFrameScheduled || !_editor.frameScheduler) {
     return;
   }
-  isMultiTouchFrameScheduled = true;
+  _isMultiTouchFrameScheduled = true;
   QPointer<Controller> self(&_editor);
-  _editor.frameScheduler->postFrame([self] {
+  _editor.frameScheduler->postFrame([self, part = this] {
     if (!self) {
       return;
     }
-    self->editing().isMultiTouchFrameScheduled = false;
+    part->_isMultiTouchFrameScheduled = false;
     if (self->isDisposed) {
       return;
     }
-    if (self->editing().activeCanvasPointers.size() > 1 && self->editing().isMultiTouchActive()) {
+    if (part->_activeCanvasPointers.size() > 1 && self->editing().isMultiTouchActive()) {
       self->editing().applyMultiTouchTransform();
     }
   });
@@ -105,8 +105,9 @@ void MobileLabelEditing::applyMultiTouchTransform() {
     return;
   }
   const double distance = computePrimaryDistance();
-  const double ratio = distance > 0 && multiTouchStartDistance > 0 ? distance / multiTouchStartDistance : 1.0;
-  double z = multiTouchStartScale * ratio;
+  const double ratio =
+      distance > 0 && _multiTouchStartDistance > 0 ? distance / _multiTouchStartDistance : 1.0;
+  double z = _multiTouchStartScale * ratio;
   if (!std::isfinite(z) || z <= 0) {
     return;
   }
@@ -114,17 +115,17 @@ void MobileLabelEditing::applyMultiTouchTransform() {
   z = std::clamp(z, kMinPinchScale, kMaxPinchScale);
   setCanvasViewScale(z);
   // The label point under the fingers at the start stays under their centroid.
-  const QPointF offset = c - canvasLabelOrigin - multiTouchAnchor * (z / multiTouchStartScale);
+  const QPointF offset = c - _canvasLabelOrigin - _multiTouchAnchor * (z / _multiTouchStartScale);
   if (!isFiniteCanvasPoint(offset)) {
     return;
   }
   double x = offset.x();
   double y = offset.y();
-  if (z < multiTouchStartScale) {
+  if (z < _multiTouchStartScale) {
     // Zooming out pulls the view back so the label cannot drift out of sight.
-    double width = canvasLabelWidthMm * canvasBaseScale * z;
-    double height = canvasLabelHeightMm * canvasBaseScale * z;
-    if (canvasLayoutQuarterTurns % 2 != 0) {
+    double width = _canvasLabelWidthMm * _canvasBaseScale * z;
+    double height = _canvasLabelHeightMm * _canvasBaseScale * z;
+    if (_canvasLayoutQuarterTurns % 2 != 0) {
       std::swap(width, height);
     }
     if (std::isfinite(width) && std::isfinite(height)) {
@@ -137,7 +138,7 @@ void MobileLabelEditing::applyMultiTouchTransform() {
 }
 
 void MobileLabelEditing::markCanvasViewManuallyAdjusted() {
-  isCanvasViewManuallyAdjusted = true;
+  _isCanvasViewManuallyAdjusted = true;
 }
 
 void MobileLabelEditing::clearSelection() {
@@ -156,7 +157,7 @@ void MobileLabelEditing::toggleShapeInMultiSelect(int index) {
   if (index < 0 || index >= int(_editor.document().shapes().size())) {
     return;
   }
-  const std::vector<int> group = _persistentGroupIndexesFor(index);
+  const std::vector<int> group = persistentGroupIndexesFor(index);
   MobileIndexSet indices = _multiSelectedIndices;
   // The tapped member decides for its whole group.
   if (indices.count(index) != 0) {

@@ -171,7 +171,7 @@ QCoro::Task<double> MobileLabelEditing::_decodeImageAspectRatio(QByteArray bytes
   co_return co_await QtConcurrent::run(aspectRatioOf, bytes);
 }
 
-void MobileLabelEditing::_snapImageShapeToAspectRatio(MobileShape &shape) {
+void MobileLabelEditing::snapImageShapeToAspectRatio(MobileShape &shape) {
   if (shape.type != MobileShapeType::image || !shape.keepImageAspectRatio || !(shape.imageAspectRatio > 0)) {
     return;
   }
@@ -197,7 +197,7 @@ void MobileLabelEditing::selectShapePdfPage(int index, int page) {
   const double ratio = aspectRatioOf(*shape.imageBytes);
   if (ratio > 0) {
     shape.imageAspectRatio = ratio;
-    _snapImageShapeToAspectRatio(shape);
+    snapImageShapeToAspectRatio(shape);
     _editor.document().refreshShapes();
   }
 }

@@ -81,7 +81,7 @@ QCoro::Task<> MobileLabelEditing::handlePickedImagePath(QString path) {
     }
     shape->cropRect.reset();
     shape->invalidateCropCache();
-    _snapImageShapeToAspectRatio(*shape);
+    snapImageShapeToAspectRatio(*shape);
     _editor.document().refreshShapes();
   }
   co_await cleanupFilePickerCache();
@@ -112,7 +112,7 @@ QCoro::Task<> MobileLabelEditing::setImagePathForShape(int index, QString path) 
     shape->imageBytes.reset();
   }
   shape->invalidateCropCache();
-  _snapImageShapeToAspectRatio(*shape);
+  snapImageShapeToAspectRatio(*shape);
   _editor.document().refreshShapes();
   setPickedImagePath(stored);
   setPickedImageName(fileNameOf(*stored));
@@ -130,7 +130,7 @@ QCoro::Task<> MobileLabelEditing::handlePickedPdfPath(QString path) {
   if (!self || _editor.isDisposed || !chosen || chosen->isEmpty()) {
     co_return;
   }
-  const std::vector<QByteArray> pages = co_await _renderPdfPages(path, toVector(*chosen));
+  const std::vector<QByteArray> pages = co_await renderPdfPages(path, toVector(*chosen));
   if (!self || _editor.isDisposed || pages.empty()) {
     co_return;
   }
@@ -154,7 +154,7 @@ QCoro::Task<> MobileLabelEditing::handlePickedPdfPath(QString path) {
     shape->imageAspectRatio = ratio;
     shape->cropRect.reset();
     shape->invalidateCropCache();
-    _snapImageShapeToAspectRatio(*shape);
+    snapImageShapeToAspectRatio(*shape);
     _editor.document().refreshShapes();
   }
   co_await cleanupFilePickerCache();
@@ -175,7 +175,7 @@ QCoro::Task<> MobileLabelEditing::reselectShapePdfPages(int index) {
   }
   // The step is recorded before the wait for the pages, so that it holds the old ones.
   _editor.document().pushUndoState();
-  const std::vector<QByteArray> pages = co_await _renderPdfPages(path, toVector(*chosen));
+  const std::vector<QByteArray> pages = co_await renderPdfPages(path, toVector(*chosen));
   if (!self || _editor.isDisposed || pages.empty()) {
     co_return;
   }
@@ -189,7 +189,7 @@ QCoro::Task<> MobileLabelEditing::reselectShapePdfPages(int index) {
   shape->imageBytes = pages.front();
   shape->imageAspectRatio = ratio;
   shape->invalidateCropCache();
-  _snapImageShapeToAspectRatio(*shape);
+  snapImageShapeToAspectRatio(*shape);
   _editor.document().refreshShapes();
 }
 
@@ -198,7 +198,7 @@ QCoro::Task<> MobileLabelEditing::addImageShape(std::optional<QString> imagePath
                                                 std::vector<int> selectedPdfPageIndices) {
   QPointer<Controller> self(&_editor);
   _editor.document().pushUndoState();
-  const QSizeF size = _fitDefaultComponentSize(kImageDefaultSideMm, kImageDefaultSideMm);
+  const QSizeF size = fitDefaultComponentSize(kImageDefaultSideMm, kImageDefaultSideMm);
   const QPointF center = getNextInsertCenter(size.width(), size.height());
   auto shape = std::make_shared<MobileShape>(MobileShapeType::image, center.x(), center.y(), size.width(),
                                              size.height());
@@ -225,11 +225,11 @@ QCoro::Task<> MobileLabelEditing::addImageShape(std::optional<QString> imagePath
   if (!self || _editor.isDisposed) {
     co_return;  // closed meanwhile: the label is no longer edited
   }
-  _snapImageShapeToAspectRatio(*shape);
-  _fitNewShapeGeometryToLabel(*shape);
+  snapImageShapeToAspectRatio(*shape);
+  fitNewShapeGeometryToLabel(*shape);
   _editor.document().appendShape(shape);
   _editor.document().refreshShapes();
-  _selectNewShapeForEditing(int(_editor.document().shapes().size()) - 1);
+  selectNewShapeForEditing(int(_editor.document().shapes().size()) - 1);
 }
 
 QCoro::Task<> MobileLabelEditing::addImageShapeFromPickState() {

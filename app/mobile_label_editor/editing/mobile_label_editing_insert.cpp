@@ -35,8 +35,8 @@ double clampInsertedEdge(double mm) {
 
 }  // namespace
 
-QSizeF MobileLabelEditing::_fitDefaultComponentSize(double width, double height,
-                                                    bool preserveAspectRatio) const {
+QSizeF MobileLabelEditing::fitDefaultComponentSize(double width, double height,
+                                                   bool preserveAspectRatio) const {
   return MobileSmallLabelLayoutPolicy::fitDefaultSize(
       preserveAspectRatio, _editor.document().labelFormat().labelWidth,
       _editor.document().labelFormat().labelHeight, width, height);
@@ -50,34 +50,34 @@ QPointF MobileLabelEditing::getNextInsertCenter(double width, double height) con
           insertAxis(_editor.document().labelFormat().labelHeight, height, dy)};
 }
 
-bool MobileLabelEditing::_shouldAutoFocusNewShape() const {
-  if (isCanvasViewManuallyAdjusted || !(canvasBaseScale > 0) || !(canvasViewportSize.width() > 0) ||
-      !(canvasViewportSize.height() > 0)) {
+bool MobileLabelEditing::shouldAutoFocusNewShape() const {
+  if (_isCanvasViewManuallyAdjusted || !(_canvasBaseScale > 0) || !(_canvasViewportSize.width() > 0) ||
+      !(_canvasViewportSize.height() > 0)) {
     return false;
   }
   const double easy =
-      MobileCanvasViewPolicy::easyEditScale(canvasBaseScale, canvasLabelHeightMm, canvasLabelWidthMm);
+      MobileCanvasViewPolicy::easyEditScale(_canvasBaseScale, _canvasLabelHeightMm, _canvasLabelWidthMm);
   if (!(easy > 1)) {
     return false;
   }
-  const auto bounds = _selectedComponentBoundsMm();
+  const auto bounds = selectedComponentBoundsMm();
   if (!bounds) {
     return false;
   }
-  const QSizeF size = MobileCanvasViewPolicy::orientedSize(bounds->size(), canvasLayoutQuarterTurns);
-  const double shortSidePx = std::min(size.width(), size.height()) * canvasBaseScale * _canvasViewScale;
+  const QSizeF size = MobileCanvasViewPolicy::orientedSize(bounds->size(), _canvasLayoutQuarterTurns);
+  const double shortSidePx = std::min(size.width(), size.height()) * _canvasBaseScale * _canvasViewScale;
   if (!std::isfinite(shortSidePx) || shortSidePx >= kAutoFocusShortSidePx) {
     return false;
   }
   const double focus =
-      MobileCanvasViewPolicy::focusScale(canvasBaseScale, size.height(), size.width(), easy,
-                                         canvasViewportSize.height(), canvasViewportSize.width());
+      MobileCanvasViewPolicy::focusScale(_canvasBaseScale, size.height(), size.width(), easy,
+                                         _canvasViewportSize.height(), _canvasViewportSize.width());
   return focus > _canvasViewScale + kFocusScaleEpsilon;
 }
 
-void MobileLabelEditing::_selectNewShapeForEditing(int index) {
+void MobileLabelEditing::selectNewShapeForEditing(int index) {
   selectShapeAndNavigate(index);
-  if (_shouldAutoFocusNewShape()) {
+  if (shouldAutoFocusNewShape()) {
     focusSelectedComponent();
   }
 }
@@ -85,7 +85,7 @@ void MobileLabelEditing::_selectNewShapeForEditing(int index) {
 MobileShapePtr MobileLabelEditing::nextRectShape(quint32 fillColor, bool filled, int kind,
                                                  double cornerRadius) const {
   constexpr int kCircle = 3;
-  const QSizeF size = kind == kCircle ? _fitDefaultComponentSize(20, 20) : _fitDefaultComponentSize(30, 20);
+  const QSizeF size = kind == kCircle ? fitDefaultComponentSize(20, 20) : fitDefaultComponentSize(30, 20);
   const double w = size.width();
   const double h = size.height();
   const double half = std::min(w, h) / 2;
@@ -118,12 +118,12 @@ void MobileLabelEditing::addRectShape(quint32 fillColor, bool filled, int kind, 
   _editor.document().pushUndoState();
   _editor.document().appendShape(nextRectShape(fillColor, filled, kind, cornerRadius));
   _editor.document().refreshShapes();
-  _selectNewShapeForEditing(int(_editor.document().shapes().size()) - 1);
+  selectNewShapeForEditing(int(_editor.document().shapes().size()) - 1);
 }
 
 MobileShapePtr MobileLabelEditing::nextLineShape() const {
   // On a small label the length and the stroke shrink by the same factor.
-  const QSizeF fitted = _fitDefaultComponentSize(40, 1);
+  const QSizeF fitted = fitDefaultComponentSize(40, 1);
   const QPointF center = getNextInsertCenter(fitted.width(), fitted.height());
   MobileShapeFields fields;
   fields.thickness = fitted.height();
@@ -135,14 +135,14 @@ void MobileLabelEditing::addLineShape() {
   _editor.document().pushUndoState();
   _editor.document().appendShape(nextLineShape());
   _editor.document().refreshShapes();
-  _selectNewShapeForEditing(int(_editor.document().shapes().size()) - 1);
+  selectNewShapeForEditing(int(_editor.document().shapes().size()) - 1);
 }
 
 void MobileLabelEditing::addTextWidget() {
   _editor.document().pushUndoState();
   const QString text =
       _pendingTextContent.trimmed().isEmpty() ? QStringLiteral("12345678") : _pendingTextContent;
-  const double k = canvasBaseScale > 0 ? canvasBaseScale : MobileTextLayoutPolicy::kBasePixelsPerMm;
+  const double k = _canvasBaseScale > 0 ? _canvasBaseScale : MobileTextLayoutPolicy::kBasePixelsPerMm;
   const double fontMm = currentTextFontSize() > 0 ? currentTextFontSize() : 16 / k;
   const MobileLegacyTextLayer &style = _currentTextStyle;
   MobileTextStyle laidOutStyle;
@@ -158,7 +158,7 @@ void MobileLabelEditing::addTextWidget() {
   }
   const double width = clampInsertedEdge((laidOut.width() + double(longest) * kCharacterAllowancePx) / k);
   const double height = clampInsertedEdge(laidOut.height() / k);
-  const QSizeF fitted = _fitDefaultComponentSize(width, height);
+  const QSizeF fitted = fitDefaultComponentSize(width, height);
   const double s = std::min(fitted.width() / width, fitted.height() / height);
   const QPointF center = getNextInsertCenter(fitted.width(), fitted.height());
   MobileShapeFields fields;
@@ -186,7 +186,7 @@ void MobileLabelEditing::addTextWidget() {
   _editor.document().appendShape(std::move(shape));
   const int index = int(_editor.document().shapes().size()) - 1;
   _editor.document().refreshShapes();
-  _selectNewShapeForEditing(index);
+  selectNewShapeForEditing(index);
   if (!_editor.frameScheduler) {
     return;
   }
@@ -200,7 +200,7 @@ void MobileLabelEditing::addTextWidget() {
       return;
     }
     self->editing().autoResizeSelectedTextShape();
-    self->editing()._fitNewShapeGeometryToLabel(*shape, true);
+    self->editing().fitNewShapeGeometryToLabel(*shape, true);
     self->document().refreshShapes();
     self->editing().syncPositionToPanel();
     self->editing().focusSelectedComponent();
@@ -208,10 +208,10 @@ void MobileLabelEditing::addTextWidget() {
   _editor.frameScheduler->requestFrame();
 }
 
-double MobileLabelEditing::_fitNewShapeGeometryToLabel(MobileShape &shape, bool scaleTextFont) {
+double MobileLabelEditing::fitNewShapeGeometryToLabel(MobileShape &shape, bool scaleTextFont) {
   const double w = shape.width;
   const double h = shape.height;
-  const QSizeF fitted = _fitDefaultComponentSize(w, h);
+  const QSizeF fitted = fitDefaultComponentSize(w, h);
   const double sx = w > 0 ? fitted.width() / w : 1;
   const double sy = h > 0 ? fitted.height() / h : 1;
   double s = std::min(sx, sy);
@@ -230,7 +230,7 @@ double MobileLabelEditing::_fitNewShapeGeometryToLabel(MobileShape &shape, bool 
     shape.y = std::clamp(shape.y, fitted.height() / 2,
                          _editor.document().labelFormat().labelHeight - fitted.height() / 2);
   } else {
-    _constrainShapeInPlace(shape);
+    constrainShapeInPlace(shape);
   }
   return s;
 }

@@ -111,7 +111,7 @@ void MobileLabelEditing::alignTextWidget(int alignType) {
   // Recorded even when the shape already sits there.
   _editor.document().pushUndoState();
   const auto carries = _captureSheetCarries({index});
-  const QRectF b = _shapeAabbMm(shape);
+  const QRectF b = shapeAabbMm(shape);
   switch (alignType) {
     case 0:
       shape.x -= b.left();

@@ -59,8 +59,8 @@ QString emptyPageError(int page) {
 }
 }  // namespace
 
-QCoro::Task<std::vector<QByteArray>> MobileLabelEditing::_renderPdfPages(QString path,
-                                                                         std::vector<int> pages) {
+QCoro::Task<std::vector<QByteArray>> MobileLabelEditing::renderPdfPages(QString path,
+                                                                        std::vector<int> pages) {
   QPointer<Controller> self(&_editor);
   std::vector<QByteArray> rendered;
   std::shared_ptr<MediaPdfDocument> document;

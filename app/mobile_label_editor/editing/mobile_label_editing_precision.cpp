@@ -73,6 +73,6 @@ void MobileLabelEditing::updatePrecisionPreferences(const PrecisionChange &chang
   writePrecisionValues({_snapToObjects, _gridVisible, _gridSnapping, _gridSpacingMm});
 }
 
-void MobileLabelEditing::_loadPrecisionPreferences() {
+void MobileLabelEditing::loadPrecisionPreferences() {
   readPrecisionValues(QPointer<Controller>(&_editor));
 }

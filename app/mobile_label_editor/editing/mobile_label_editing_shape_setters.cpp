@@ -37,7 +37,7 @@ void MobileLabelEditing::updateSelectedShapeRotation(double degrees) {
   const QPointF oldCenter(shape.x, shape.y);
   const double before = shape.rotation;
   shape.rotation = degrees;  // kept as given, not reduced
-  _constrainShapeInPlace(shape);
+  constrainShapeInPlace(shape);
   _rotateSheetFollowers(shape, followers, oldCenter, degrees - before);
   _editor.document().refreshShapes();
 }
@@ -184,7 +184,7 @@ void MobileLabelEditing::updateSelectedRectShapeType(int kind) {
   if (kind == 3) {
     shape.width = shape.height = std::min(shape.width, shape.height);
   }
-  _constrainShapeInPlace(shape);
+  constrainShapeInPlace(shape);
   _editor.document().refreshShapes();
 }
 
@@ -199,7 +199,7 @@ void MobileLabelEditing::updateSelectedShapeThickness(double mm) {
   SELECTED_SHAPE_OR_RETURN(shape)
   const bool stroked = shape.type == MobileShapeType::line || shape.type == MobileShapeType::rect;
   shape.thickness = stroked && !(mm >= kMinimumStrokeMm) ? kMinimumStrokeMm : mm;
-  _constrainShapeInPlace(shape);
+  constrainShapeInPlace(shape);
   _editor.document().refreshShapes();
 }
 
@@ -233,7 +233,7 @@ void MobileLabelEditing::updateSelectedLineTransform(double x, double y, double 
   shape.y = y;
   shape.width = length;
   shape.rotation = rotation;
-  _constrainShapeInPlace(shape);
+  constrainShapeInPlace(shape);
   _editor.document().refreshShapes();
   syncPositionToPanel();
 }

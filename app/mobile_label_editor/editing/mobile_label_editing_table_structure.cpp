@@ -40,7 +40,7 @@ MobileShape *MobileLabelEditing::_selectedTable() const {
 
 void MobileLabelEditing::addTableShape() {
   _editor.document().pushUndoState();
-  const QSizeF size = _fitDefaultComponentSize(kTableDefaultWidthMm, kTableDefaultHeightMm);
+  const QSizeF size = fitDefaultComponentSize(kTableDefaultWidthMm, kTableDefaultHeightMm);
   const QPointF center = getNextInsertCenter(size.width(), size.height());
   MobileShapeFields fields;
   fields.thickness = std::min(std::min(size.width(), size.height()) / 4, 1.0);
@@ -55,7 +55,7 @@ void MobileLabelEditing::addTableShape() {
   _editor.document().setTextLayerIndex(std::clamp(_editor.document().textLayer().textLayerIndex + 1, 0,
                                                   int(_editor.document().shapes().size())));
   _editor.document().refreshShapes();
-  _selectNewShapeForEditing(0);
+  selectNewShapeForEditing(0);
 }
 
 namespace {

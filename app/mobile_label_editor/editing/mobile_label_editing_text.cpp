@@ -60,7 +60,7 @@ void MobileLabelEditing::followLegacyTextLayer() {
   _currentTextStyle = _editor.document().textLayer();
 }
 
-void MobileLabelEditing::_updateTextShapeContentAndSize(MobileShape &shape, const QString &text) {
+void MobileLabelEditing::updateTextShapeContentAndSize(MobileShape &shape, const QString &text) {
   if (shape.type != MobileShapeType::text) {
     return;
   }
@@ -104,7 +104,7 @@ void MobileLabelEditing::_updateTextShapeContentAndSize(MobileShape &shape, cons
   if (multiLine && std::isfinite(beforeHeight)) {
     shape.y = shape.y - beforeHeight / 2 + h / 2;
   }
-  _constrainShapeInPlace(shape);
+  constrainShapeInPlace(shape);
 }
 
 void MobileLabelEditing::updateSelectedTextShapeContent(const QString &text, bool force) {
@@ -112,7 +112,7 @@ void MobileLabelEditing::updateSelectedTextShapeContent(const QString &text, boo
   if (!shape || (!force && shape->textContent == text)) {
     return;
   }
-  _updateTextShapeContentAndSize(*shape, text);
+  updateTextShapeContentAndSize(*shape, text);
   _editor.document().refreshShapes();
 }
 
@@ -177,7 +177,7 @@ void MobileLabelEditing::autoUpdateTextSize(double scale) {
 }
 
 void MobileLabelEditing::autoResizeCanvasTextLayer() {
-  const double base = canvasBaseScale > 0 ? canvasBaseScale : 1;
+  const double base = _canvasBaseScale > 0 ? _canvasBaseScale : 1;
   autoUpdateTextSize(base * _canvasViewScale);
 }
 
@@ -201,10 +201,10 @@ void MobileLabelEditing::updateTextSizeWithFontScale(double width, double height
   }
   double refFont = _editor.document().textLayer().textFontSize;
   // During a gesture the font follows the ratio to the start box, not a product of steps.
-  if (isLegacyTextResizing && legacyResizeStartWidth > 0 && legacyResizeStartHeight > 0) {
-    refW = legacyResizeStartWidth;
-    refH = legacyResizeStartHeight;
-    refFont = legacyResizeStartFontSize;
+  if (_isLegacyTextResizing && _legacyResizeStartWidth > 0 && _legacyResizeStartHeight > 0) {
+    refW = _legacyResizeStartWidth;
+    refH = _legacyResizeStartHeight;
+    refFont = _legacyResizeStartFontSize;
   }
   const double rx = refW > 0 ? width / refW : 1;
   const double ry = refH > 0 ? height / refH : 1;
@@ -213,40 +213,40 @@ void MobileLabelEditing::updateTextSizeWithFontScale(double width, double height
 }
 
 void MobileLabelEditing::beginLegacyTextResize() {
-  legacyResizeStartWidth =
+  _legacyResizeStartWidth =
       _editor.document().textLayer().textWidthMm > 0 ? _editor.document().textLayer().textWidthMm : 1;
-  legacyResizeStartHeight =
+  _legacyResizeStartHeight =
       _editor.document().textLayer().textHeightMm > 0 ? _editor.document().textLayer().textHeightMm : 1;
-  legacyResizeStartFontSize =
+  _legacyResizeStartFontSize =
       _editor.document().textLayer().textFontSize > 0 ? _editor.document().textLayer().textFontSize : 16;
-  isLegacyTextResizing = true;
+  _isLegacyTextResizing = true;
 }
 
 void MobileLabelEditing::endLegacyTextResize() {
-  isLegacyTextResizing = false;
+  _isLegacyTextResizing = false;
 }
 
 void MobileLabelEditing::scheduleTextLayerSizeUpdate(double width, double height) {
   if (!isPositiveFiniteTextValue(width) || !isPositiveFiniteTextValue(height)) {
     return;
   }
-  pendingTextLayerWidth = width;
-  pendingTextLayerHeight = height;
-  if (isTextLayerSizeUpdateScheduled) {
+  _pendingTextLayerWidth = width;
+  _pendingTextLayerHeight = height;
+  if (_isTextLayerSizeUpdateScheduled) {
     return;  // the last values win
   }
   if (!_editor.frameScheduler) {
     return;
   }
-  isTextLayerSizeUpdateScheduled = true;
+  _isTextLayerSizeUpdateScheduled = true;
   QPointer<Controller> self(&_editor);
-  _editor.frameScheduler->postFrame([self] {
+  _editor.frameScheduler->postFrame([self, part = this] {
     if (!self) {
       return;
     }
-    self->editing().isTextLayerSizeUpdateScheduled = false;
-    const double w = self->editing().pendingTextLayerWidth;
-    const double h = self->editing().pendingTextLayerHeight;
+    part->_isTextLayerSizeUpdateScheduled = false;
+    const double w = part->_pendingTextLayerWidth;
+    const double h = part->_pendingTextLayerHeight;
     if (self->isDisposed || w <= 0 || h <= 0 ||
         (std::abs(w - self->document().textLayer().textWidthMm) <= kSameLegacyBoxMm &&
          std::abs(h - self->document().textLayer().textHeightMm) <= kSameLegacyBoxMm)) {
@@ -257,7 +257,7 @@ void MobileLabelEditing::scheduleTextLayerSizeUpdate(double width, double height
   _editor.frameScheduler->requestFrame();
 }
 
-double MobileLabelEditing::_textStraightWidthMm(const MobileShape &shape) const {
+double MobileLabelEditing::textStraightWidthMm(const MobileShape &shape) const {
   MobileTextStyle style = MobileTextLayoutPolicy::textStyleFor(shape);
   style.underline = false;
   style.overline = false;

@@ -51,7 +51,7 @@ void MobileLabelEditing::updateSelectedTextArcEnabled(bool value) {
   _editor.document().pushUndoState();
   if (value) {
     // With a 90-degree sweep the arc is as long as the straight text.
-    const double straight = _textStraightWidthMm(*t);
+    const double straight = textStraightWidthMm(*t);
     t->textArcRadius =
         std::isfinite(straight) && straight > 0 ? straight / (std::numbers::pi / 2) : kArcDefaultRadiusMm;
     t->textArcSweep = kArcDefaultSweepDeg;

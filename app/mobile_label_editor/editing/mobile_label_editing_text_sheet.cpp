@@ -22,33 +22,33 @@ std::function<void(const QString &)> receiverOf(const MobileTextSheetOptions &op
 void MobileLabelEditing::openTextSheet(MobileKeyboardType keyboard, const MobileTextSheetOptions &options) {
   // Opening over an open sheet enters what the last opening typed.
   if (isTextSheetOpen()) {
-    if (auto entered = std::exchange(onEntered, nullptr)) {
-      entered(textSheetController.text);
+    if (auto entered = std::exchange(_onEntered, nullptr)) {
+      entered(_textSheetController.text);
     }
   }
-  ++textSheetOpening;
+  ++_textSheetOpening;
   setTextSheetHint(options.hint);
-  keyboardType = keyboard;
-  keyboardNumberSignKey = options.numberSignKey;
-  keyboardNumberDecimalKey = options.numberDecimalKey;
-  inputFormatters = options.inputFormatters;
-  maxLength = options.maxLength;
+  _keyboardType = keyboard;
+  _keyboardNumberSignKey = options.numberSignKey;
+  _keyboardNumberDecimalKey = options.numberDecimalKey;
+  _inputFormatters = options.inputFormatters;
+  _maxLength = options.maxLength;
   if (options.controller) {
-    initialText = options.controller->text();
+    _initialText = options.controller->text();
   } else {
-    initialText = options.initialText.value_or(QString());
+    _initialText = options.initialText.value_or(QString());
   }
-  recordTransaction = options.recordTransaction;
-  textSheetTransactionStarted = false;
-  textSheetSavedUndoStack.reset();
-  textSheetSavedRedoStack.reset();
-  onChanged = receiverOf(options);
-  onEntered = options.onEntered;
-  textSheetFieldKey = options.fieldKey;
-  textSheetController.text = initialText;
-  textSheetController.selectionBase = int(initialText.size());
-  textSheetController.selectionExtent = int(initialText.size());
-  setTextSheetHeight(kTextSheetRestHeight * textSheetHeightUnit);
+  _recordTransaction = options.recordTransaction;
+  _textSheetTransactionStarted = false;
+  _textSheetSavedUndoStack.reset();
+  _textSheetSavedRedoStack.reset();
+  _onChanged = receiverOf(options);
+  _onEntered = options.onEntered;
+  _textSheetFieldKey = options.fieldKey;
+  _textSheetController.text = _initialText;
+  _textSheetController.selectionBase = int(_initialText.size());
+  _textSheetController.selectionExtent = int(_initialText.size());
+  setTextSheetHeight(kTextSheetRestHeight * _textSheetHeightUnit);
   // Opening over an open sheet is a new opening: the sheet reloads its text.
   if (isTextSheetOpen()) {
     refreshIsTextSheetOpen();
@@ -58,12 +58,12 @@ void MobileLabelEditing::openTextSheet(MobileKeyboardType keyboard, const Mobile
 }
 
 bool MobileLabelEditing::rebindTextSheet(const MobileTextSheetOptions &options) {
-  if (!isTextSheetOpen() || options.fieldKey.isEmpty() || options.fieldKey != textSheetFieldKey) {
+  if (!isTextSheetOpen() || options.fieldKey.isEmpty() || options.fieldKey != _textSheetFieldKey) {
     return false;
   }
-  onChanged = receiverOf(options);
-  onEntered = options.onEntered;
-  inputFormatters = options.inputFormatters;
+  _onChanged = receiverOf(options);
+  _onEntered = options.onEntered;
+  _inputFormatters = options.inputFormatters;
   return true;
 }
 
@@ -71,51 +71,60 @@ void MobileLabelEditing::onTextSheetChanged(const QString &text) {
   if (!isTextSheetOpen()) {
     return;
   }
-  textSheetController.text = text;
-  if (recordTransaction && !textSheetTransactionStarted && text != initialText) {
-    textSheetSavedDirty = _editor.document().hasUnsavedChanges();
-    textSheetSavedUndoStack = _editor.document().undoStack();
-    textSheetSavedRedoStack = _editor.document().redoStack();
-    _editor.document()._recordUndoState();
-    textSheetTransactionStarted = true;
+  _textSheetController.text = text;
+  if (_recordTransaction && !_textSheetTransactionStarted && text != _initialText) {
+    _textSheetSavedDirty = _editor.document().hasUnsavedChanges();
+    _textSheetSavedUndoStack = _editor.document().undoStack();
+    _textSheetSavedRedoStack = _editor.document().redoStack();
+    _editor.document().recordUndoState();
+    _textSheetTransactionStarted = true;
   }
-  // A copy: the receiver may open another sheet, which replaces onChanged.
-  if (auto receiver = onChanged) {
+  // A copy: the receiver may open another sheet, which replaces _onChanged.
+  if (auto receiver = _onChanged) {
     receiver(text);
   }
 }
 
 void MobileLabelEditing::commitTextSheet() {
-  _closeTextSheet();
+  closeTextSheet();
 }
 
 void MobileLabelEditing::cancelTextSheet() {
   if (isTextSheetOpen()) {
-    if (auto receiver = onChanged) {
-      receiver(initialText);
+    if (auto receiver = _onChanged) {
+      receiver(_initialText);
     }
-    textSheetController.text = initialText;
-    if (textSheetTransactionStarted && textSheetSavedUndoStack && textSheetSavedRedoStack) {
-      _editor.document().restoreUndoHistory({*textSheetSavedUndoStack, *textSheetSavedRedoStack});
-      _editor.document().setHasUnsavedChanges(textSheetSavedDirty);
+    _textSheetController.text = _initialText;
+    if (_textSheetTransactionStarted && _textSheetSavedUndoStack && _textSheetSavedRedoStack) {
+      _editor.document().restoreUndoHistory({*_textSheetSavedUndoStack, *_textSheetSavedRedoStack});
+      _editor.document().setHasUnsavedChanges(_textSheetSavedDirty);
     }
   }
-  onEntered = nullptr;  // a cancelled text is no value entered
-  _closeTextSheet();
+  _onEntered = nullptr;  // a cancelled text is no value entered
+  closeTextSheet();
 }
 
-void MobileLabelEditing::_closeTextSheet() {
+void MobileLabelEditing::closeTextSheet() {
   const bool wasOpen = isTextSheetOpen();
-  auto entered = std::exchange(onEntered, nullptr);
+  auto entered = std::exchange(_onEntered, nullptr);
   setIsTextSheetOpen(false);
-  onChanged = nullptr;
-  textSheetFieldKey.clear();
-  recordTransaction = true;
-  textSheetTransactionStarted = false;
-  textSheetSavedUndoStack.reset();
-  textSheetSavedRedoStack.reset();
-  ++textSheetOpening;
+  _onChanged = nullptr;
+  _textSheetFieldKey.clear();
+  _recordTransaction = true;
+  _textSheetTransactionStarted = false;
+  _textSheetSavedUndoStack.reset();
+  _textSheetSavedRedoStack.reset();
+  ++_textSheetOpening;
   if (wasOpen && entered) {
-    entered(textSheetController.text);
+    entered(_textSheetController.text);
   }
+}
+
+void MobileLabelEditing::clearTextSheetText() {
+  _textSheetController.text.clear();
+}
+
+void MobileLabelEditing::releasePointersAndTextSheet() {
+  _activeCanvasPointers.clear();
+  _textSheetController = MobileTextEditingValue{};
 }

@@ -30,15 +30,15 @@ bool MobileLabelEditing::isCanvasViewRotated() const {
 }
 
 void MobileLabelEditing::toggleCanvasViewRotation() {
-  _setCanvasViewQuarterTurns(isCanvasViewRotated() ? 0 : 1);
+  turnCanvasViewTo(isCanvasViewRotated() ? 0 : 1);
 }
 
-void MobileLabelEditing::_setCanvasViewQuarterTurns(int quarterTurns) {
+void MobileLabelEditing::turnCanvasViewTo(int quarterTurns) {
   const int turns = MobileCanvasViewPolicy::normalizedQuarterTurns(quarterTurns);
   if (turns == _canvasViewQuarterTurns) {
     return;
   }
-  isEasyEditPendingAfterRotation = true;
+  _isEasyEditPendingAfterRotation = true;
   setCanvasViewScale(1.0);
   setCanvasViewOffsetX(0.0);
   setCanvasViewOffsetY(0.0);
@@ -50,31 +50,31 @@ void MobileLabelEditing::resetCanvasView() {
   setCanvasViewScale(1.0);
   setCanvasViewOffsetX(0.0);
   setCanvasViewOffsetY(0.0);
-  isCanvasViewManuallyAdjusted = false;
+  _isCanvasViewManuallyAdjusted = false;
 }
 
-bool MobileLabelEditing::_isCanvasViewAtFit() const {
+bool MobileLabelEditing::isCanvasViewAtFit() const {
   return std::fabs(_canvasViewScale - 1.0) < kAtFitTolerance &&
          std::fabs(_canvasViewOffsetX) < kAtFitTolerance && std::fabs(_canvasViewOffsetY) < kAtFitTolerance;
 }
 
-QSizeF MobileLabelEditing::_orientedCanvasSizePx() const {
+QSizeF MobileLabelEditing::orientedCanvasSizePx() const {
   return MobileCanvasViewPolicy::orientedSize(
-      QSizeF(canvasLabelWidthMm * canvasBaseScale, canvasLabelHeightMm * canvasBaseScale),
-      canvasLayoutQuarterTurns);
+      QSizeF(_canvasLabelWidthMm * _canvasBaseScale, _canvasLabelHeightMm * _canvasBaseScale),
+      _canvasLayoutQuarterTurns);
 }
 
-QPointF MobileLabelEditing::_fitLabelCenterPx() const {
-  const QSizeF size = _orientedCanvasSizePx();
-  return canvasLabelOrigin + QPointF(size.width() / 2, size.height() / 2);
+QPointF MobileLabelEditing::fitLabelCenterPx() const {
+  const QSizeF size = orientedCanvasSizePx();
+  return _canvasLabelOrigin + QPointF(size.width() / 2, size.height() / 2);
 }
 
 bool MobileLabelEditing::_centerCanvasPoint(QPointF pointMm, double zoom) {
-  const double pxPerMm = canvasBaseScale * zoom;
-  const QSizeF contentSize(canvasLabelWidthMm * pxPerMm, canvasLabelHeightMm * pxPerMm);
+  const double pxPerMm = _canvasBaseScale * zoom;
+  const QSizeF contentSize(_canvasLabelWidthMm * pxPerMm, _canvasLabelHeightMm * pxPerMm);
   const QPointF view =
-      MobileCanvasViewPolicy::contentPointToView(contentSize, pointMm * pxPerMm, canvasLayoutQuarterTurns);
-  const QPointF offset = (_fitLabelCenterPx() - canvasLabelOrigin) - view;
+      MobileCanvasViewPolicy::contentPointToView(contentSize, pointMm * pxPerMm, _canvasLayoutQuarterTurns);
+  const QPointF offset = (fitLabelCenterPx() - _canvasLabelOrigin) - view;
   if (!(std::isfinite(zoom) && zoom > 0) || !std::isfinite(offset.x()) || !std::isfinite(offset.y())) {
     return false;
   }
@@ -84,7 +84,7 @@ bool MobileLabelEditing::_centerCanvasPoint(QPointF pointMm, double zoom) {
   return true;
 }
 
-std::optional<QRectF> MobileLabelEditing::_selectedComponentBoundsMm() const {
+std::optional<QRectF> MobileLabelEditing::selectedComponentBoundsMm() const {
   QRectF bounds;
   if (_selectedShapeIndex == -2) {
     bounds = MobileSmallLabelLayoutPolicy::rotatedBounds(
@@ -111,17 +111,17 @@ std::optional<QRectF> MobileLabelEditing::_selectedComponentBoundsMm() const {
 
 bool MobileLabelEditing::_focusComponentBounds(const QRectF &boundsMm) {
   const double preferred =
-      MobileCanvasViewPolicy::easyEditScale(canvasBaseScale, canvasLabelHeightMm, canvasLabelWidthMm);
-  const QSizeF size = MobileCanvasViewPolicy::orientedSize(boundsMm.size(), canvasLayoutQuarterTurns);
+      MobileCanvasViewPolicy::easyEditScale(_canvasBaseScale, _canvasLabelHeightMm, _canvasLabelWidthMm);
+  const QSizeF size = MobileCanvasViewPolicy::orientedSize(boundsMm.size(), _canvasLayoutQuarterTurns);
   const double zoom =
-      MobileCanvasViewPolicy::focusScale(canvasBaseScale, size.height(), size.width(), preferred,
-                                         canvasViewportSize.height(), canvasViewportSize.width());
+      MobileCanvasViewPolicy::focusScale(_canvasBaseScale, size.height(), size.width(), preferred,
+                                         _canvasViewportSize.height(), _canvasViewportSize.width());
   return _centerCanvasPoint(boundsMm.center(), zoom);
 }
 
 bool MobileLabelEditing::focusSelectedComponent() {
-  const auto bounds = _selectedComponentBoundsMm();
-  if (!bounds || !positiveSize(canvasViewportSize)) {
+  const auto bounds = selectedComponentBoundsMm();
+  if (!bounds || !positiveSize(_canvasViewportSize)) {
     return false;
   }
   return _focusComponentBounds(*bounds);
@@ -129,56 +129,56 @@ bool MobileLabelEditing::focusSelectedComponent() {
 
 bool MobileLabelEditing::applyEasyEditCanvasView() {
   const double zoom =
-      MobileCanvasViewPolicy::easyEditScale(canvasBaseScale, canvasLabelHeightMm, canvasLabelWidthMm);
+      MobileCanvasViewPolicy::easyEditScale(_canvasBaseScale, _canvasLabelHeightMm, _canvasLabelWidthMm);
   if (!(zoom > 1)) {
     setCanvasViewScale(1.0);
     setCanvasViewOffsetX(0.0);
     setCanvasViewOffsetY(0.0);
     return false;
   }
-  if (const auto bounds = _selectedComponentBoundsMm(); bounds && positiveSize(canvasViewportSize)) {
+  if (const auto bounds = selectedComponentBoundsMm(); bounds && positiveSize(_canvasViewportSize)) {
     return _focusComponentBounds(*bounds);
   }
-  return _centerCanvasPoint(QPointF(canvasLabelWidthMm / 2, canvasLabelHeightMm / 2), zoom);
+  return _centerCanvasPoint(QPointF(_canvasLabelWidthMm / 2, _canvasLabelHeightMm / 2), zoom);
 }
 
 void MobileLabelEditing::updateCanvasMetrics(QPointF labelOrigin, int quarterTurns, QSizeF viewportSize,
                                              double baseScale, double labelHeightMm, double labelWidthMm) {
   // Exact comparison; no recorded size yet differs from every size.
-  const bool sizeChanged = !lastMetricsLabelWidthMm || !lastMetricsLabelHeightMm ||
-                           *lastMetricsLabelWidthMm != labelWidthMm ||
-                           *lastMetricsLabelHeightMm != labelHeightMm;
-  canvasBaseScale = baseScale;
-  canvasLabelWidthMm = labelWidthMm;
-  canvasLabelHeightMm = labelHeightMm;
-  canvasLabelOrigin = labelOrigin;
-  canvasViewportSize = viewportSize;
-  canvasLayoutQuarterTurns = MobileCanvasViewPolicy::normalizedQuarterTurns(quarterTurns);
-  if (isEasyEditPendingAfterRotation && canvasLayoutQuarterTurns == _canvasViewQuarterTurns) {
-    isEasyEditPendingAfterRotation = false;
+  const bool sizeChanged = !_lastMetricsLabelWidthMm || !_lastMetricsLabelHeightMm ||
+                           *_lastMetricsLabelWidthMm != labelWidthMm ||
+                           *_lastMetricsLabelHeightMm != labelHeightMm;
+  _canvasBaseScale = baseScale;
+  _canvasLabelWidthMm = labelWidthMm;
+  _canvasLabelHeightMm = labelHeightMm;
+  _canvasLabelOrigin = labelOrigin;
+  _canvasViewportSize = viewportSize;
+  _canvasLayoutQuarterTurns = MobileCanvasViewPolicy::normalizedQuarterTurns(quarterTurns);
+  if (_isEasyEditPendingAfterRotation && _canvasLayoutQuarterTurns == _canvasViewQuarterTurns) {
+    _isEasyEditPendingAfterRotation = false;
     _scheduleInitialEasyEditView();
   }
   if (sizeChanged) {
-    isCanvasViewManuallyAdjusted = false;
-    lastMetricsLabelWidthMm = labelWidthMm;
-    lastMetricsLabelHeightMm = labelHeightMm;
+    _isCanvasViewManuallyAdjusted = false;
+    _lastMetricsLabelWidthMm = labelWidthMm;
+    _lastMetricsLabelHeightMm = labelHeightMm;
     _scheduleInitialEasyEditView();
   }
 }
 
 void MobileLabelEditing::_scheduleInitialEasyEditView() {
-  if (isInitialEasyEditScheduled || _editor.isDisposed || !_editor.frameScheduler) {
+  if (_isInitialEasyEditScheduled || _editor.isDisposed || !_editor.frameScheduler) {
     return;
   }
-  isInitialEasyEditScheduled = true;
+  _isInitialEasyEditScheduled = true;
   QPointer<Controller> self(&_editor);
-  _editor.frameScheduler->postFrame([self] {
+  _editor.frameScheduler->postFrame([self, part = this] {
     if (!self) {
       return;
     }
-    self->editing().isInitialEasyEditScheduled = false;
+    part->_isInitialEasyEditScheduled = false;
     // A pan or zoom before the frame ended wins over the automatic easy edit.
-    if (!self->isDisposed && self->editing()._isCanvasViewAtFit()) {
+    if (!self->isDisposed && self->editing().isCanvasViewAtFit()) {
       self->editing().applyEasyEditCanvasView();
     }
   });
@@ -241,6 +241,6 @@ void MobileLabelEditing::toggleLayerMode() {
   setPanelMode(2);
 }
 
-void MobileLabelEditing::_handleGlobalFocusChange() {
+void MobileLabelEditing::handleGlobalFocusChange() {
   setHasTextInputFocus(_editor.focusWatcher && _editor.focusWatcher->hasPrimaryInputFocus());
 }

@@ -28,6 +28,8 @@ struct MobilePrintBuild {
   double printScale = 1;
   QSet<QString> usedIds;
   QSet<QString> duplicateIds;
+  // The print preview's symbol sizes, told of each record's 2D symbol the print encodes.
+  std::shared_ptr<PrintSymbolSizes> symbolSizes;
 
   static constexpr double S = MobilePrintPreviewAdapter::kCanvasUnitsPerMm;
 

@@ -27,6 +27,7 @@ class MobileDataLinker;
 class MobileLabelContentEditorController;
 class MobileShape;
 class MobileSharedVariableLinker;
+class PrintSymbolSizes;
 class WidgetSpecificController;
 struct MobilePrintBuild;
 struct MobileTextRenderInput;
@@ -82,9 +83,10 @@ class MobilePrintPreviewAdapter {
   // kinds and writes the element ids back into the shapes. Throws
   // MobilePrintPreviewStateError while an earlier build is not restored and
   // MobilePrintPreviewBuildException (after restoring) when a shape failed.
+  // Given symbol sizes, the print's 2D codes tell them what each record's symbol came to.
   static LabelEditorController &buildDesktopControllerFromMobile(
       MobileLabelContentEditorController &controller, bool forExport = false,
-      LabelEditorController *editor = nullptr);
+      LabelEditorController *editor = nullptr, std::shared_ptr<PrintSymbolSizes> symbolSizes = nullptr);
   // Puts back what the last build saved: label settings, elements and layers, the print
   // direction and the RFID data-link state. Safe at any time.
   static void restoreDesktopSettings();

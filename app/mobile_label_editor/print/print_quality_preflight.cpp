@@ -107,14 +107,13 @@ double PrintQualityPreflight::_moduleDots(const MobileShape &shape, double mmPer
 
 std::optional<std::pair<double, double>> PrintQualityPreflight::_symbolModules(const MobileShape &shape,
                                                                                const QString &data) {
-  using Controller = MobileLabelContentEditorController;
   try {
     if (shape.type == MobileShapeType::qrCode) {
-      const double side = MobileLabelCodesAndData::_qrModuleCount(
+      const double side = MobileLabelCodesAndData::qrModuleCount(
           data, shape.qrVersionNumber, shape.qrErrorCorrectLevel, shape.qrEncodingMode, shape.qrMaskMode);
       return std::make_pair(side, side);
     }
-    std::optional<ZintRequest> request = MobileLabelCodesAndData::_matrixBarcodeRequestForShape(shape);
+    std::optional<ZintRequest> request = MobileLabelCodesAndData::matrixBarcodeRequestForShape(shape);
     if (!request)
       return std::nullopt;
     request->data = data;
@@ -122,13 +121,7 @@ std::optional<std::pair<double, double>> PrintQualityPreflight::_symbolModules(c
         mobile_barcode_geometry::resolveMobile2DBarcodeGeometry(*request);
     if (!geometry)
       return std::nullopt;
-    double height = geometry->heightModules;
-    double width = geometry->widthModules;
-    if (shape.type == MobileShapeType::pdf417)
-      height *= std::clamp(shape.pdf417RowHeightRatio, 1, 5);
-    else if (shape.type == MobileShapeType::hanxinCode)
-      width = height;
-    return std::make_pair(width, height);
+    return PrintSymbolSizes::modulesOf(shape, geometry->widthModules, geometry->heightModules);
   } catch (...) {
     return std::nullopt;
   }

@@ -21,6 +21,11 @@ class PrintSymbolSizes {
   static QString encodingOf(const MobileShape &shape);
   // The size for that datum, worked out once per encoding and datum.
   const SymbolSize &sizeOf(const MobileShape &shape, const QString &encoding, const QString &data);
+  // What the print's own encoding of a datum came to (its encoder's width and rows): kept
+  // unless known, so that no check encodes that datum again for its size.
+  void learn(const MobileShape &shape, const QString &encoding, const QString &data, int width, int rows);
+  // A symbol's size in modules as the checks count it, from its encoder's width and rows.
+  static std::pair<double, double> modulesOf(const MobileShape &shape, double width, double rows);
   // The sizes worked out so far (each datum once per encoding).
   int computed() const { return _computed; }
 

@@ -159,7 +159,7 @@ std::vector<double> fractionList(const SnapshotEntryView &entry, const char *key
 }
 
 int truncatedInt(const Json &number) {
-  return MobileLabelDocument::_znteInt(number, 0);
+  return MobileLabelDocument::znteInt(number, 0);
 }
 
 std::vector<std::vector<int>> mergeList(const SnapshotEntryView &entry) {
@@ -188,30 +188,30 @@ std::vector<std::vector<int>> mergeList(const SnapshotEntryView &entry) {
 }
 
 int tolerantInt(const SnapshotEntryView &entry, const char *key, int fallback, int lo, int hi) {
-  return clampOrdered(MobileLabelDocument::_znteInt(entry.at(key), fallback), lo, hi);
+  return clampOrdered(MobileLabelDocument::znteInt(entry.at(key), fallback), lo, hi);
 }
 
 double tolerantDouble(const SnapshotEntryView &entry, const char *key, double fallback, double lo,
                       double hi) {
-  return clampOrdered(MobileLabelDocument::_znteDouble(entry.at(key), fallback), lo, hi);
+  return clampOrdered(MobileLabelDocument::znteDouble(entry.at(key), fallback), lo, hi);
 }
 
 int addOnDigits(const SnapshotEntryView &entry, const char *key) {
-  const int digits = MobileLabelDocument::_znteInt(entry.at(key), 0);
+  const int digits = MobileLabelDocument::znteInt(entry.at(key), 0);
   return digits == 2 || digits == 5 ? digits : 0;
 }
 
 bool tolerantBool(const SnapshotEntryView &entry, const char *key, bool fallback) {
-  return MobileLabelDocument::_znteBool(entry.at(key), fallback);
+  return MobileLabelDocument::znteBool(entry.at(key), fallback);
 }
 
 // The arc settings: the current form carries an angle; the older one a signed radius.
 void readSnapshotArc(const SnapshotEntryView &entry, MobileShapeFields &f) {
-  const double radius = MobileLabelDocument::_znteDouble(entry.at("textArcRadius"), 0);
+  const double radius = MobileLabelDocument::znteDouble(entry.at("textArcRadius"), 0);
   if (entry.has("textArcAngle")) {
     f.textArcRadius = std::abs(radius);
     f.textArcAngle =
-        MobileArcTextLayout::normalizeAngleDeg(MobileLabelDocument::_znteDouble(entry.at("textArcAngle"), 0));
+        MobileArcTextLayout::normalizeAngleDeg(MobileLabelDocument::znteDouble(entry.at("textArcAngle"), 0));
     f.textArcClockwise = tolerantBool(entry, "textArcClockwise", true);
     f.textArcFacingInward = tolerantBool(entry, "textArcFacingInward", false);
     return;
@@ -293,7 +293,7 @@ MobileShapeFields readSnapshotConstructorFields(const SnapshotEntryView &e) {
   f.locked = e.strictBool("locked", false);
   f.isVisible = tolerantBool(e, "isVisible", true);
   f.isGrouped = testForTrue(e, "isGrouped");
-  f.groupWith = MobileLabelDocument::_znteStringList(e.at("groupWith"));
+  f.groupWith = MobileLabelDocument::znteStringList(e.at("groupWith"));
   f.thickness = e.strictNumber("thickness", 1.0);
   f.rotation = e.strictNumber("rotation", 0.0);
   f.rectShapeType = e.strictInt("rectShapeType", 0);
@@ -329,7 +329,7 @@ MobileShapeFields readSnapshotConstructorFields(const SnapshotEntryView &e) {
   f.isTextMirrorVertical = e.strictBool("isTextMirrorVertical", false);
   f.isTextSideways = e.strictBool("isTextSideways", false);
   readSnapshotArc(e, f);
-  f.textArcSweep = MobileLabelDocument::_znteDouble(e.at("textArcSweep"), 0);
+  f.textArcSweep = MobileLabelDocument::znteDouble(e.at("textArcSweep"), 0);
   f.isBarcodeMirrorHorizontal = e.strictBool("isBarcodeMirrorHorizontal", false);
   f.isBarcodeMirrorVertical = e.strictBool("isBarcodeMirrorVertical", false);
   f.textLetterSpacing = e.strictNumber("textLetterSpacing", 0.0);

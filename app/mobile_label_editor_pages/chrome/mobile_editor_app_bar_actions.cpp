@@ -148,7 +148,7 @@ QCoro::Task<> MobileEditorAppBar::_handleOpen() {
   QCoro::Task<bool> again = store.flushNow();
   co_await std::move(again);
   // One toast at a time: the notice naming what the phone cannot show stays.
-  if (self && editorAlive(controller) && controller->document().unsupportedDocumentWidgets.empty()) {
+  if (self && editorAlive(controller) && controller->document().unsupportedDocumentWidgets().empty()) {
     toastSuccess("mobileLabelEditorLoadSuccess");
   }
 }

@@ -220,7 +220,7 @@ MobileKeyboardEditingSheet::MobileKeyboardEditingSheet(MobileLabelContentEditorC
   }
   hide();
   if (_controller) {
-    _controller->editing().textSheetHeightUnit = ui_widgets::DesignUnits::of(this).h(1);
+    _controller->editing().setTextSheetHeightUnit(ui_widgets::DesignUnits::of(this).h(1));
   }
   if (_controller && _controller->editing().isTextSheetOpen()) {
     loadOpening();
@@ -250,7 +250,7 @@ double MobileKeyboardEditingSheet::requestedHeight() const {
 }
 
 void MobileKeyboardEditingSheet::loadOpening() {
-  const QString text = _controller->editing().textSheetController.text;
+  const QString text = _controller->editing().textSheetController().text;
   _settingText = true;
   _field->setPlainText(text);
   QTextCursor cursor = _field->textCursor();
@@ -267,15 +267,16 @@ void MobileKeyboardEditingSheet::applyConfiguration() {
   }
   _field->setPlaceholderText(_controller->editing().textSheetHint());
   Qt::InputMethodHints hints = Qt::ImhNone;
-  switch (_controller->editing().keyboardType) {
+  switch (_controller->editing().keyboardType()) {
     case MobileKeyboardType::multiline:
       hints = Qt::ImhMultiLine;
       break;
     case MobileKeyboardType::number:
-      hints = Qt::ImhPreferNumbers | Qt::ImhNoPredictiveText |
-              (_controller->editing().keyboardNumberSignKey || _controller->editing().keyboardNumberDecimalKey
-                   ? Qt::ImhFormattedNumbersOnly
-                   : Qt::ImhDigitsOnly);
+      hints =
+          Qt::ImhPreferNumbers | Qt::ImhNoPredictiveText |
+          (_controller->editing().keyboardNumberSignKey() || _controller->editing().keyboardNumberDecimalKey()
+               ? Qt::ImhFormattedNumbersOnly
+               : Qt::ImhDigitsOnly);
       break;
     case MobileKeyboardType::text:
       break;
@@ -289,12 +290,12 @@ void MobileKeyboardEditingSheet::onFieldEdited() {
   }
   const QString next = _field->toPlainText();
   QString accepted = next;
-  for (const MobileTextInputFormatter &formatter : _controller->editing().inputFormatters) {
+  for (const MobileTextInputFormatter &formatter : _controller->editing().inputFormatters()) {
     if (formatter) {
       accepted = formatter(_acceptedText, accepted);
     }
   }
-  accepted = sheetLengthLimited(_acceptedText, accepted, _controller->editing().maxLength.value_or(-1));
+  accepted = sheetLengthLimited(_acceptedText, accepted, _controller->editing().maxLength().value_or(-1));
   if (accepted != next) {
     // A refused or cut edit: the field shows what was taken.
     const int position = std::clamp(_field->textCursor().position() - int(next.size() - accepted.size()), 0,
@@ -334,7 +335,7 @@ void MobileKeyboardEditingSheet::build() {
     return;
   }
   const ui_widgets::DesignUnits units = ui_widgets::DesignUnits::of(this);
-  _controller->editing().textSheetHeightUnit = units.h(1);
+  _controller->editing().setTextSheetHeightUnit(units.h(1));
   double inset = MobileKeyboardInset::instance().bottom();
   if (inset > 1) {
     if (_dismissFading) {
@@ -434,7 +435,7 @@ void MobileKeyboardEditingSheet::_startKeyboardDismissFade(bool fromBuild) {
     }
     _dismissFading = false;
     panel_callback_guard::run("MobileKeyboardEditingSheet close",
-                              [this] { _controller->editing()._closeTextSheet(); });
+                              [this] { _controller->editing().closeTextSheet(); });
   });
 }
 
@@ -486,7 +487,7 @@ bool MobileKeyboardEditingSheet::eventFilter(QObject *watched, QEvent *event) {
   }
   if (watched == parentWidget() && event->type() == QEvent::Resize) {
     if (_controller) {
-      _controller->editing().textSheetHeightUnit = ui_widgets::DesignUnits::of(this).h(1);
+      _controller->editing().setTextSheetHeightUnit(ui_widgets::DesignUnits::of(this).h(1));
     }
     build();
   } else if (watched == _handle &&
@@ -518,7 +519,7 @@ bool MobileKeyboardEditingSheet::eventFilter(QObject *watched, QEvent *event) {
         return true;
       }
       const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-      if (enter && _controller && _controller->editing().keyboardType != MobileKeyboardType::multiline) {
+      if (enter && _controller && _controller->editing().keyboardType() != MobileKeyboardType::multiline) {
         _field->clearFocus();  // "done" ends the editing
         return true;
       }

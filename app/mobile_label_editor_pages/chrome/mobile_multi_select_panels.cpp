@@ -409,7 +409,7 @@ void MobileMultiSelectAlignPanel::_runCountAction(const QString &label, const st
 }
 
 void MobileMultiSelectAlignPanel::_runLayerAction(const QString &label, const std::function<bool()> &action) {
-  const int selected = _controller ? int(_controller->editing()._validSelectedShapeIndices().size()) : 0;
+  const int selected = _controller ? int(_controller->editing().validSelectedShapeIndices().size()) : 0;
   _showActionResult(label, action() ? selected : 0);
 }
 

@@ -295,7 +295,7 @@ void BarcodeDataTab::fillDataField(const MobileShapePtr &shape) {
     }
     return;
   }
-  const int index = shape->dataLinkers.empty() ? -1 : _controller->codes()._selectedLinkerIndexFor(*shape);
+  const int index = shape->dataLinkers.empty() ? -1 : _controller->codes().selectedLinkerIndexFor(*shape);
   if (!state.dataKeyNone && state.dataKey.sameSource(shape) && state.dataKey.index == index) {
     return;  // an ordinary rebuild: what is being typed stays
   }

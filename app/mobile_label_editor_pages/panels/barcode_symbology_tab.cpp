@@ -709,7 +709,7 @@ QCoro::Task<> BarcodeSymbologyTab::_openGs1Builder(QPointer<MobileLabelContentEd
     std::shared_ptr<MobileConstLinker> constant;
     if (target && !target->dataLinkers.empty()) {
       constant = std::dynamic_pointer_cast<MobileConstLinker>(
-          target->dataLinkers[std::size_t(controller->codes()._selectedLinkerIndexFor(*target))]);
+          target->dataLinkers[std::size_t(controller->codes().selectedLinkerIndexFor(*target))]);
     }
     if (constant) {
       constant->constData = *built;

@@ -43,7 +43,7 @@ DataSourceConfigParams rfidParams(QPointer<MobileLabelContentEditorController> c
   };
   DataSourceConfigParams params;
   params.getShape = [controller]() -> MobileShapePtr {
-    return controller ? controller->codes().rfidShape : nullptr;
+    return controller ? controller->codes().rfidShape() : nullptr;
   };
   params.getFallbackData = [controller](const MobileShape &) {
     return controller ? controller->codes().rfidRawData() : QString();

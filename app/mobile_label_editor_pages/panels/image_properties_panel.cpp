@@ -294,7 +294,7 @@ void ImagePropertiesPanel::showEvent(QShowEvent *event) {
   }
 }
 
-MobileShape *ImagePropertiesPanel::selectedImage() const {
+const MobileShape *ImagePropertiesPanel::selectedImage() const {
   return selectedShapeOf(_controller, MobileShapeType::image).get();
 }
 
@@ -582,50 +582,52 @@ void ImagePropertiesPanel::add() {
 }
 
 void ImagePropertiesPanel::toggleKeepAspectRatio() {
-  MobileShape *shape = selectedImage();
+  const MobileShape *shape = selectedImage();
   if (!shape) {
     return;
   }
-  _controller->document().pushUndoState();
-  shape->keepImageAspectRatio = !shape->keepImageAspectRatio;
-  if (shape->keepImageAspectRatio && shape->imageAspectRatio > 0) {
-    const double height = shape->width / shape->imageAspectRatio;
-    if (std::isfinite(height)) {
-      shape->height = height;
+  _controller->document().changeShape(*shape, [](MobileShape &image) {
+    image.keepImageAspectRatio = !image.keepImageAspectRatio;
+    if (image.keepImageAspectRatio && image.imageAspectRatio > 0) {
+      const double height = image.width / image.imageAspectRatio;
+      if (std::isfinite(height)) {
+        image.height = height;
+      }
     }
-  }
+  });
   _controller->document().refreshShapes();
   _controller->editing().syncPositionToPanel();
 }
 
 void ImagePropertiesPanel::toggleInvertColors() {
-  MobileShape *shape = selectedImage();
+  const MobileShape *shape = selectedImage();
   if (!shape) {
     return;
   }
-  _controller->document().pushUndoState();
-  shape->imageInvertColors = !shape->imageInvertColors;
+  _controller->document().changeShape(
+      *shape, [](MobileShape &image) { image.imageInvertColors = !image.imageInvertColors; });
   _controller->document().refreshShapes();
 }
 
 void ImagePropertiesPanel::toggleMirror(bool horizontal) {
-  MobileShape *shape = selectedImage();
+  const MobileShape *shape = selectedImage();
   if (!shape) {
     return;
   }
-  _controller->document().pushUndoState();
-  bool &flag = horizontal ? shape->isImageMirrorHorizontal : shape->isImageMirrorVertical;
-  flag = !flag;
+  _controller->document().changeShape(*shape, [horizontal](MobileShape &image) {
+    bool &flag = horizontal ? image.isImageMirrorHorizontal : image.isImageMirrorVertical;
+    flag = !flag;
+  });
   _controller->document().refreshShapes();
 }
 
 void ImagePropertiesPanel::chooseProcessingMode(std::optional<int> mode) {
-  MobileShape *shape = selectedImage();
+  const MobileShape *shape = selectedImage();
   if (!shape || !mode || (*mode != 0 && *mode != 1) || *mode == shape->imageProcessingMode) {
     return;
   }
-  _controller->document().pushUndoState();
-  shape->imageProcessingMode = *mode;
+  _controller->document().changeShape(
+      *shape, [value = *mode](MobileShape &image) { image.imageProcessingMode = value; });
   _controller->document().refreshShapes();
 }
 

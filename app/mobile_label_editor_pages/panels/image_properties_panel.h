@@ -118,7 +118,7 @@ class ImagePropertiesPanel : public QWidget {
   void showEvent(QShowEvent *event) override;
 
  private:
-  MobileShape *selectedImage() const;
+  const MobileShape *selectedImage() const;
   void scheduleRebuild();
   QWidget *buildHeader();
   QWidget *buildBody();

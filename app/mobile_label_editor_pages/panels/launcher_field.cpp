@@ -38,7 +38,7 @@ void LauncherField::setParams(LauncherFieldParams params) {
 void LauncherField::takeOverOpenSheet() {
   MobileLabelEditing *editing = _params.sheetController;
   if (!editing || !_params.sheetOptions || _params.sheetKey.isEmpty() || !editing->isTextSheetOpen() ||
-      editing->textSheetFieldKey != _params.sheetKey) {
+      editing->textSheetFieldKey() != _params.sheetKey) {
     return;
   }
   MobileTextSheetOptions options = _params.sheetOptions();

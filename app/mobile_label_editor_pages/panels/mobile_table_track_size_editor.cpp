@@ -389,7 +389,7 @@ QCoro::Task<bool> showMobileTableTrackSizeEditor(QWidget *context,
   }
   // The number fields type into the editor's keyboard sheet: it goes with this one.
   if (alive->editing().isTextSheetOpen()) {
-    alive->editing()._closeTextSheet();
+    alive->editing().closeTextSheet();
   }
   const auto *result = std::any_cast<MobileTableTrackSizeEditResult>(&answer);
   if (!result) {

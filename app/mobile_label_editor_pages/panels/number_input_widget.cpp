@@ -383,7 +383,7 @@ void NumberInputWidget::_takeOverOpenSheet() {
   }
   auto *controller = core::ServiceLocator::instance().tryFind<MobileLabelContentEditorController>();
   if (controller && controller->editing().isTextSheetOpen() &&
-      controller->editing().textSheetFieldKey == key) {
+      controller->editing().textSheetFieldKey() == key) {
     controller->editing().rebindTextSheet(_numberSheetOptions());
   }
 }

@@ -169,10 +169,10 @@ RfidPropertiesPanel::RfidPropertiesPanel(QWidget *parent) : QWidget(parent) {
   setObjectName(QStringLiteral("rfidPropertiesPanel"));
   _controller = core::ServiceLocator::instance().tryFind<MobileLabelContentEditorController>();
   if (_controller) {
-    _startBlock.setText(_controller->codes().rfidStartBlock);
-    _accessNew.setText(_controller->codes().rfidAccessNewPassword);
-    _accessOld.setText(_controller->codes().rfidAccessOldPassword);
-    _kill.setText(_controller->codes().rfidKillPassword);
+    _startBlock.setText(_controller->codes().rfidSettings().startBlock);
+    _accessNew.setText(_controller->codes().rfidSettings().accessNewPassword);
+    _accessOld.setText(_controller->codes().rfidSettings().accessOldPassword);
+    _kill.setText(_controller->codes().rfidSettings().killPassword);
     connect(&_controller->codes(), &MobileLabelCodesAndData::rfidRevisionChanged, this,
             [this] { scheduleRebuild(); });
   }
@@ -375,11 +375,11 @@ QWidget *RfidPropertiesPanel::_accessRow(const QString &label, int row) {
   params.height = 36;
   params.items = {i18n::tr(QStringLiteral("enabled")), i18n::tr(QStringLiteral("lock")),
                   i18n::tr(QStringLiteral("unlock"))};
-  params.selectedIndex = _selectedIndex(*accessChoice(row));
+  params.selectedIndex = _selectedIndex(_controller->codes().rfidSettings().*accessChoice(row));
   QPointer<RfidPropertiesPanel> self(this);
   params.onChanged = [self, row](int index) {
     if (self && self->_controller) {
-      self->_controller->codes().setRfidAccessControl(*self->accessChoice(row), index);
+      self->_controller->codes().setRfidAccessControl(accessChoice(row), index);
       self->scheduleRebuild();
     }
   };
@@ -423,9 +423,9 @@ QWidget *RfidPropertiesPanel::_buildSettings() {
     dropdown->setObjectName(QString::fromLatin1(name));
     column->addWidget(_settingRow(i18n::tr(QString::fromLatin1(key)), dropdown));
   };
-  dropdownRow("memoryBank", "rfidMemoryBank", memoryBanks(), _controller->codes().rfidMemoryBank,
+  dropdownRow("memoryBank", "rfidMemoryBank", memoryBanks(), _controller->codes().rfidSettings().memoryBank,
               &MobileLabelCodesAndData::setRfidMemoryBank);
-  dropdownRow("dataFormat", "rfidDataFormat", dataFormats(), _controller->codes().rfidDataFormat,
+  dropdownRow("dataFormat", "rfidDataFormat", dataFormats(), _controller->codes().rfidSettings().dataFormat,
               &MobileLabelCodesAndData::setRfidDataFormat);
 
   auto *startBlock = _launcherTextField(
@@ -489,7 +489,7 @@ QWidget *RfidPropertiesPanel::_buildAdvanced() {
                                  i18n::tr(QStringLiteral("newKillPassword")), Password::kill, true));
   auto *modify = new QCheckBox(i18n::tr(QStringLiteral("modifyKillPassword")));
   modify->setObjectName(QStringLiteral("rfidModifyKillPassword"));
-  modify->setChecked(_controller->codes().rfidIsModifyKillPassword);
+  modify->setChecked(_controller->codes().rfidSettings().isModifyKillPassword);
   modify->setStyleSheet(
       QStringLiteral("QCheckBox { color: white; background: transparent; font-size: %1px; }")
           .arg(qRound(u.sp(14))));
@@ -504,11 +504,10 @@ QWidget *RfidPropertiesPanel::_buildAdvanced() {
   return advanced;
 }
 
-MobileRfidOptionChoice *RfidPropertiesPanel::accessChoice(int row) const {
-  MobileLabelContentEditorController &c = *_controller;
-  MobileRfidOptionChoice *choices[] = {&c.codes().rfidEpcBlockBtn, &c.codes().rfidTidBlockBtn,
-                                       &c.codes().rfidUserBlockBtn, &c.codes().rfidAccessPwdBtn,
-                                       &c.codes().rfidKillPwdBtn};
+MobileRfidOptionChoice MobileRfidSettings::*RfidPropertiesPanel::accessChoice(int row) {
+  static constexpr MobileRfidOptionChoice MobileRfidSettings::*choices[] = {
+      &MobileRfidSettings::epcBlockBtn, &MobileRfidSettings::tidBlockBtn, &MobileRfidSettings::userBlockBtn,
+      &MobileRfidSettings::accessPwdBtn, &MobileRfidSettings::killPwdBtn};
   return choices[std::clamp(row, 0, 4)];
 }
 
@@ -517,11 +516,11 @@ bool RfidPropertiesPanel::passwordRowEnabled(Password which) const {
     return false;
   }
   if (which == Password::kill) {
-    return _controller->codes().rfidIsModifyKillPassword;
+    return _controller->codes().rfidSettings().isModifyKillPassword;
   }
   const int wanted = which == Password::accessNew ? 1 : 2;  // any Lock, any Unlock
   for (int row = 0; row < 5; ++row) {
-    if (_selectedIndex(*accessChoice(row)) == wanted) {
+    if (_selectedIndex(_controller->codes().rfidSettings().*accessChoice(row)) == wanted) {
       return true;
     }
   }

@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <QWidget>
 
+struct MobileRfidSettings;
+
 #include "mobile_label_editor_pages/panels/data_source_config.h"
 
 class LabelEditorDropdown;
@@ -87,7 +89,7 @@ class RfidPropertiesPanel : public QWidget {
   QWidget *_passwordRow(bool enabled, const QString &label, Password which, bool showGenerate);
   QWidget *_accessRow(const QString &label, int row);
   QLabel *_sectionTitle(const QString &text);
-  MobileRfidOptionChoice *accessChoice(int row) const;
+  static MobileRfidOptionChoice MobileRfidSettings::*accessChoice(int row);
   void setPassword(Password which, const QString &text);
   void scheduleRebuild();
 

@@ -162,7 +162,7 @@ const MobileLegacyTextLayer &TextPropertiesPanel::currentStyle() const {
   return _controller->editing().currentTextStyle();
 }
 
-MobileShape *TextPropertiesPanel::selectedText() const {
+const MobileShape *TextPropertiesPanel::selectedText() const {
   return _controller ? _controller->editing().selectedTextShape() : nullptr;
 }
 
@@ -574,10 +574,10 @@ void TextPropertiesPanel::chooseFont(int index) {
   }
   _state.selectedFontIndex = index;
   _controller->editing().setCurrentTextStyle(&MobileLegacyTextLayer::textFontFamily, families[index]);
-  if (MobileShape *text = selectedText()) {
+  if (const MobileShape *text = selectedText()) {
     if (text->textFontFamily != families[index]) {
-      _controller->document().pushUndoState();
-      text->textFontFamily = families[index];
+      _controller->document().changeShape(
+          *text, [&](MobileShape &shape) { shape.textFontFamily = families[index]; });
       remeasure();
     }
   } else {
@@ -593,10 +593,10 @@ void TextPropertiesPanel::chooseColorScheme(int index) {
   }
   _state.colorSchemeIndex = index;
   _controller->editing().setCurrentTextStyle(&MobileLegacyTextLayer::textColorSchemeIndex, index);
-  if (MobileShape *text = selectedText()) {
+  if (const MobileShape *text = selectedText()) {
     if (text->textColorSchemeIndex != index) {
-      _controller->document().pushUndoState();
-      text->textColorSchemeIndex = index;
+      _controller->document().changeShape(*text,
+                                          [&](MobileShape &shape) { shape.textColorSchemeIndex = index; });
       remeasure();
     }
   } else {
@@ -613,11 +613,10 @@ void TextPropertiesPanel::enterFontSize(double shown) {
   const double mm =
       MobileTextFontSizePolicy::mmFromDisplay(MobileTextFontSizePolicy::normalizeDisplay(shown));
   _controller->editing().setCurrentTextFontSize(mm);
-  if (MobileShape *text = selectedText()) {
+  if (const MobileShape *text = selectedText()) {
     // The shape changes, recorded before; the saved legacy layer stays as it was.
     if (std::abs(text->textFontSize - mm) >= kTextValueEpsilon) {
-      _controller->document().pushUndoState();
-      text->textFontSize = mm;
+      _controller->document().changeShape(*text, [&](MobileShape &shape) { shape.textFontSize = mm; });
       remeasure();
     }
   } else {
@@ -628,42 +627,39 @@ void TextPropertiesPanel::enterFontSize(double shown) {
 }
 
 void TextPropertiesPanel::chooseLetterSpacing(int index) {
-  MobileShape *text = selectedText();
+  const MobileShape *text = selectedText();
   if (!text || index < 0 || index >= letterSpacingOptions().size()) {
     return;
   }
   const double value = letterSpacingOptions()[index].toDouble();
   if (std::abs(text->textLetterSpacing - value) >= kTextValueEpsilon) {
-    _controller->document().pushUndoState();
-    text->textLetterSpacing = value;
+    _controller->document().changeShape(*text, [&](MobileShape &shape) { shape.textLetterSpacing = value; });
     remeasure();
   }
   rebuild();
 }
 
 void TextPropertiesPanel::chooseLineSpacing(int index) {
-  MobileShape *text = selectedText();
+  const MobileShape *text = selectedText();
   if (!text || index < 0 || index >= lineSpacingOptions().size()) {
     return;
   }
   const double value = lineSpacingOptions()[index].toDouble();
   if (std::abs(text->textLineSpacing - value) >= kTextValueEpsilon) {
-    _controller->document().pushUndoState();
-    text->textLineSpacing = value;
+    _controller->document().changeShape(*text, [&](MobileShape &shape) { shape.textLineSpacing = value; });
     remeasure();
   }
   rebuild();
 }
 
 void TextPropertiesPanel::chooseAspectRatio(int index) {
-  MobileShape *text = selectedText();
+  const MobileShape *text = selectedText();
   if (!text || index < 0 || index >= aspectRatioOptions().size()) {
     return;
   }
   const double value = aspectRatioOptions()[index].toDouble();
   if (std::abs(text->textAspectRatio - value) >= kTextValueEpsilon) {
-    _controller->document().pushUndoState();
-    text->textAspectRatio = value;
+    _controller->document().changeShape(*text, [&](MobileShape &shape) { shape.textAspectRatio = value; });
     remeasure();
   }
   rebuild();
@@ -673,7 +669,7 @@ void TextPropertiesPanel::tapAlign(int index) {
   if (!_controller || index < 0 || index > 3) {
     return;
   }
-  MobileShape *text = selectedText();
+  const MobileShape *text = selectedText();
   const MobileTextAlign wanted = kTextAligns[index];
   if ((text ? text->textAlign : currentStyle().textAlign) == wanted) {
     return;
@@ -682,7 +678,9 @@ void TextPropertiesPanel::tapAlign(int index) {
   _state.alignIndex = index;
   _controller->editing().setCurrentTextStyle(&MobileLegacyTextLayer::textAlign, wanted);
   if (text) {
-    text->textAlign = wanted;
+    _controller->document().changeShape(
+        *text, [wanted](MobileShape &shape) { shape.textAlign = wanted; },
+        /*recordUndo=*/false);
     remeasure();
   } else {
     _controller->document().setTextAlign(wanted);
@@ -702,20 +700,21 @@ void TextPropertiesPanel::tapStyle(int index) {
       &MobileLabelDocument::setIsTextBold, &MobileLabelDocument::setIsTextItalic,
       &MobileLabelDocument::setIsTextUnderline, &MobileLabelDocument::setIsTextOverline,
       &MobileLabelDocument::setIsTextStrikethrough};
-  MobileShape *text = selectedText();
+  const MobileShape *text = selectedText();
   MobileLabelContentEditorController &c = *_controller;
   bool *panelFlags[] = {&_state.isBold, &_state.isItalic, &_state.isUnderline, &_state.isOverline,
                         &_state.isStrikethrough};
-  bool *shapeFlags[] = {text ? &text->isTextBold : nullptr, text ? &text->isTextItalic : nullptr,
-                        text ? &text->isTextUnderline : nullptr, text ? &text->isTextOverline : nullptr,
-                        text ? &text->isTextStrikethrough : nullptr};
+  static constexpr bool MobileShape::*kShapeFlags[] = {
+      &MobileShape::isTextBold, &MobileShape::isTextItalic, &MobileShape::isTextUnderline,
+      &MobileShape::isTextOverline, &MobileShape::isTextStrikethrough};
   // A style is one undo step even with nothing selected: it changes the current style.
   c.document().pushUndoState();
-  const bool value = text ? !*shapeFlags[index] : !(currentStyle().*kLayerFlags[index]);
+  const bool value = text ? !(text->*kShapeFlags[index]) : !(currentStyle().*kLayerFlags[index]);
   *panelFlags[index] = value;
   c.editing().setCurrentTextStyle(kLayerFlags[index], value);
   if (text) {
-    *shapeFlags[index] = value;
+    c.document().changeShape(
+        *text, [&](MobileShape &shape) { shape.*kShapeFlags[index] = value; }, /*recordUndo=*/false);
     remeasure();
   } else {
     (c.document().*kLayerSetters[index])(value);
@@ -728,7 +727,7 @@ void TextPropertiesPanel::tapMirror(bool horizontal) {
   if (!_controller) {
     return;
   }
-  MobileShape *text = selectedText();
+  const MobileShape *text = selectedText();
   MobileLabelContentEditorController &c = *_controller;
   bool MobileLegacyTextLayer::*const field = horizontal ? &MobileLegacyTextLayer::isTextMirrorHorizontal
                                                         : &MobileLegacyTextLayer::isTextMirrorVertical;
@@ -737,7 +736,13 @@ void TextPropertiesPanel::tapMirror(bool horizontal) {
   // Mirroring is a view of the same text: no undo step.
   c.editing().setCurrentTextStyle(field, !shown);
   if (text) {
-    (horizontal ? text->isTextMirrorHorizontal : text->isTextMirrorVertical) = !shown;
+    // Mirroring records no step (above).
+    c.document().changeShape(
+        *text,
+        [&](MobileShape &shape) {
+          (horizontal ? shape.isTextMirrorHorizontal : shape.isTextMirrorVertical) = !shown;
+        },
+        /*recordUndo=*/false);
     c.document().refreshShapes();
   } else {
     if (horizontal) {
@@ -766,15 +771,15 @@ void TextPropertiesPanel::tapSideways() {
   if (!_controller || !built) {
     return;
   }
-  const auto &shapes = _controller->document().shapes();
-  if (std::find(shapes.begin(), shapes.end(), built) == shapes.end()) {
+  const bool held = _controller->document().changeShape(*built, [](MobileShape &shape) {
+    shape.isTextSideways = !shape.isTextSideways;
+    if (shape.isTextSideways) {
+      shape.isMultiLine = false;
+      shape.textArcRadius = 0;
+    }
+  });
+  if (!held) {
     return;
-  }
-  _controller->document().pushUndoState();
-  built->isTextSideways = !built->isTextSideways;
-  if (built->isTextSideways) {
-    built->isMultiLine = false;
-    built->textArcRadius = 0;
   }
   remeasure();
   _controller->editing().syncPositionToPanel();

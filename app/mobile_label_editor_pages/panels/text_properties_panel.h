@@ -80,7 +80,7 @@ class TextPropertiesPanel : public QWidget {
   void showEvent(QShowEvent *event) override;
 
  private:
-  MobileShape *selectedText() const;
+  const MobileShape *selectedText() const;
   // The current text style: what the panel shows with no text selected.
   const MobileLegacyTextLayer &currentStyle() const;
   void refreshState();

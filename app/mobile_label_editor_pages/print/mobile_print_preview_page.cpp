@@ -387,7 +387,7 @@ void MobilePrintPreviewPage::_buildPipeline() {
   LabelEditorController &editor = LabelEditorController::instance();
   const int dpi = editor.tphDpi();
   _document.codes().synchronizeBarcodesForDpi(dpi);
-  MobilePrintPreviewAdapter::buildDesktopControllerFromMobile(_document);
+  MobilePrintPreviewAdapter::buildDesktopControllerFromMobile(_document, false, nullptr, _symbolSizes);
   _printController = std::make_unique<PrintAndPreviewController>(&editor);
   // Given a callback, the desktop shows no out-of-label dialog of its own.
   _printController->onPreviewBoundsDetected = [] {};

@@ -768,7 +768,7 @@ std::shared_ptr<CanvasNode> MobileCanvasContent::buildShape(const std::shared_pt
       view.isBarcodeMirrorHorizontal = shape.isBarcodeMirrorHorizontal;
       view.isBarcodeMirrorVertical = shape.isBarcodeMirrorVertical;
       if (_controller) {
-        view.minimumHeightMm = _controller->codes()._minimumBarcodeHeightMm(shape);
+        view.minimumHeightMm = _controller->codes().minimumBarcodeHeightMm(shape);
       }
       view.onTap = [actions] { actions.tap(); };
       if (!shape.locked) {

@@ -241,7 +241,7 @@ std::shared_ptr<CanvasNode> MobileCanvasSelectionOverlay::buildBox(const std::sh
   }
   frame.minSizeMm = MobileResizableWidget::kDefaultMinSizeMm;
   if (shape.type == MobileShapeType::barcode && _controller) {
-    frame.minHeightMm = _controller->codes()._minimumBarcodeHeightMm(shape);
+    frame.minHeightMm = _controller->codes().minimumBarcodeHeightMm(shape);
   }
   frame.bodyHitTestBehavior = CanvasNode::HitBehavior::translucent;
   frame.enableBodyDrag = false;

@@ -49,19 +49,19 @@ double LineWidgetController::lineAngle() const {
 }
 
 double LineWidgetController::displayXPos() const {
-  return (xPos() - lineLabelPosition(labelEditorController()).x()) / canvas_units::perMm;
+  return (xPos() - labelOrigin().x()) / canvas_units::perMm;
 }
 
 double LineWidgetController::displayYPos() const {
-  return (yPos() - lineLabelPosition(labelEditorController()).y()) / canvas_units::perMm;
+  return (yPos() - labelOrigin().y()) / canvas_units::perMm;
 }
 
 double LineWidgetController::displayX1Pos() const {
-  return (xPos() - lineLabelPosition(labelEditorController()).x() + width()) / canvas_units::perMm;
+  return (xPos() - labelOrigin().x() + width()) / canvas_units::perMm;
 }
 
 double LineWidgetController::displayY1Pos() const {
-  return (yPos() - lineLabelPosition(labelEditorController()).y() + height()) / canvas_units::perMm;
+  return (yPos() - labelOrigin().y() + height()) / canvas_units::perMm;
 }
 
 bool LineWidgetController::outOfBounds(double x, double y, double w, double h) {

@@ -564,7 +564,11 @@ bool TextWidgetController::hasEffectivePrinterClock() const {
 std::optional<PrinterClockCombo> TextWidgetController::printerClockComboForPage(int page) const {
   if (!hasEffectivePrinterClock())
     return std::nullopt;
-  if (const auto stored = printerClockJobPlans.find(page); stored != printerClockJobPlans.end())
+  // A record's copy prints by its source's plans: the job plans the document's texts.
+  const auto *source = dynamic_cast<const TextWidgetController *>(recordSource());
+  const std::map<int, PrinterClockCombo> &plans =
+      source ? source->printerClockJobPlans : printerClockJobPlans;
+  if (const auto stored = plans.find(page); stored != plans.end())
     return stored->second;
   const DataPipelineConfig p = dataPipelineConfig();
   const bool templated = enableCharTemplate() && !charTemplate().isEmpty();

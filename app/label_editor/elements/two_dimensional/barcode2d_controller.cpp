@@ -77,7 +77,10 @@ double Barcode2DController::autoFitUnitWidth() const {
 
 zint::BarcodeResult Barcode2DController::runZint() {
   const ZintRequest request = buildZintRequest();
-  return BarcodeGenerationService::instance().generate(request);
+  zint::BarcodeResult result = BarcodeGenerationService::instance().generate(request);
+  if (result.success && onSymbolEncoded)
+    onSymbolEncoded(request, result);
+  return result;
 }
 
 zint::BarcodeResult Barcode2DController::generateBarcodeFromZint() {

@@ -45,6 +45,9 @@ class Barcode2DController : public WidgetSpecificController, public AutoFitMixin
   // Set by the phone print adapter only.
   bool mobileUseNativeCommand = false;
   bool isMobilePrintElement = false;
+  // Told of every symbol encoded, with its request: the phone print tells the print
+  // preview's symbol sizes what its records' symbols came to.
+  std::function<void(const ZintRequest &, const zint::BarcodeResult &)> onSymbolEncoded;
   // The box the element was designed in: from now on each record's symbol (each
   // re-encoding) takes the largest whole module size that fits it, at least 1 and, on the
   // desktop, never more than the designed module size, drawn at the box's top left. A

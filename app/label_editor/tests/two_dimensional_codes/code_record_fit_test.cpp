@@ -12,6 +12,7 @@
 #include "label_editor/elements/element_factory.h"
 #include "label_editor/elements/one_dimensional/barcode1d_controller.h"
 #include "label_editor/models/data_link/excel_link_information.h"
+#include "label_editor/services/print_command_service.h"
 #include "label_editor/services/print_transport_service.h"
 #include "printer_sim/label_interpreter.h"
 #include "printer_sim/printer_simulator.h"
@@ -461,5 +462,132 @@ INSTANTIATE_TEST_SUITE_P(
                       PreviewPrintCase{"Pdf417", LabelWidgetType::pdf417, BarcodePrintMode::image,
                                        recordsOfLengths({3, 10, 20, 40, 60, 80, 100, 150, 200, 250, 300})}),
     [](const ::testing::TestParamInfo<PreviewPrintCase> &info) { return std::string(info.param.name); });
+
+// The print draws each label from the copy its preview page draws: a copy moved on its
+// page prints moved, and the job never moves the document's own elements to its records.
+TEST_F(CodeRecordFit, EachLabelIsDrawnFromItsPreviewPagesCopy) {
+  editor.settingsManager()->barcodePrintMode = BarcodePrintMode::image;
+  const std::vector<std::string> records = recordsOfLengths({3, 10, 20});
+  Barcode2DController *qr = place(encoded(LabelWidgetType::qrCode, QStringLiteral("qr")), records);
+  const nlohmann::ordered_json stored = qr->returnCopyValues()["values"];
+  PrintAndPreviewController &preview = *editor.printAndPreview();
+  editor.settingsManager()->printAmount = 3;
+  preview.showPrintAndPreview();
+  finishOnClock(clock, preview.createPreviewControllers());
+  const auto shown = preview.getPreviewWidgets(1);
+  ASSERT_EQ(shown.size(), 1);
+  // What only page 1's copy holds: its code 2 mm further right.
+  shown.front()->setXPos(shown.front()->xPos() + 2 * canvas_units::perMm);
+
+  for (int label = 1; label <= 3; ++label) {
+    const QByteArray bytes = finishOnClock(clock, editor.generateGlobalCommand(label));
+    EXPECT_EQ(qr->pageIndex(), 0) << "the job moved the document's element to record " << label;
+    const std::optional<PrintedGraphic> code = findGraphic(bytes);
+    ASSERT_TRUE(code);
+    EXPECT_EQ(code->x, int((label == 1 ? 5 + 2 : 5) * 203 / 25.4))
+        << "label " << label << " is not its page's copy";
+  }
+  EXPECT_EQ(qr->returnCopyValues()["values"].dump(), stored.dump());
+
+  // A job starts from copies of the elements as they are now, which the pages show.
+  const std::vector<printer_sim::PrintedLabel> labels = print(3);
+  ASSERT_TRUE(jobFinished) << jobError.toStdString();
+  ASSERT_EQ(labels.size(), 3u);
+  const int place = int(5 * 203 / 25.4);
+  for (size_t i = 0; i < labels.size(); ++i) {
+    SCOPED_TRACE("record " + std::to_string(i + 1));
+    EXPECT_EQ(read(labels[i].page), QString::fromStdString(records[i]));
+    EXPECT_EQ(inkBox(labels[i].page).topLeft(), QPoint(place, place));
+  }
+  EXPECT_EQ(qr->pageIndex(), 0);
+  EXPECT_EQ(preview.getPreviewWidgets(1).front()->xPos(), shown.front()->xPos() - 2 * canvas_units::perMm)
+      << "the pages do not show the copies the job printed";
+  preview.onDismiss();
+}
+
+struct SameBytesCase {
+  const char *name;
+  int columns;
+  int copies;
+  double offsetLeft;
+  double offsetTop;
+  bool previewShown;  // on a page of its own origin, or the print alone
+};
+
+class PrintedBytes : public CodeRecordFit, public ::testing::WithParamInterface<SameBytesCase> {};
+
+// A label printed from its records' copies is, byte for byte, the label its elements
+// print when moved on record by record: a text and a QR from the workbook, a constant
+// Code 128, a line and a box, under print offsets, in one or two columns.
+TEST_P(PrintedBytes, AreThoseOfTheElementsMovedOnRecordByRecord) {
+  const SameBytesCase &c = GetParam();
+  LabelSettingsManager &settings = *editor.settingsManager();
+  settings.barcodePrintMode = BarcodePrintMode::image;
+  settings.numCols = c.columns;
+  settings.colsGaps = 2;
+  settings.paperWidth = c.columns * 104 + (c.columns - 1) * 2;
+  settings.printAmount = 3;
+  settings.printCopies = c.copies;
+  settings.offsetLeft = c.offsetLeft;
+  settings.offsetTop = c.offsetTop;
+  const std::vector<std::string> records = recordsOfLengths({3, 12, 40});
+  const QPointF label = settings.getLabelPosition();
+  const auto at = [&](const std::shared_ptr<WidgetSpecificController> &element, double x, double y) {
+    element->setXPos(label.x() + x * canvas_units::perMm);
+    element->setYPos(label.y() + y * canvas_units::perMm);
+    element->setViewMounted(true);  // on the editor's canvas
+    return editor.addLabelItem(element);
+  };
+  auto text = ElementFactory::create(LabelWidgetType::text, &editor, QStringLiteral("text"));
+  text->setViewMounted(true);
+  place(text, records);
+  place(encoded(LabelWidgetType::qrCode, QStringLiteral("qr")), records)
+      ->setXPos(label.x() + 60 * canvas_units::perMm);
+  auto code128 = ElementFactory::create(LabelWidgetType::code128, &editor, QStringLiteral("c128"));
+  code128->updateAllValues(code2dWithData("ZN-0042"));
+  at(code128, 10, 40);
+  at(ElementFactory::create(LabelWidgetType::line, &editor, QStringLiteral("line")), 3, 60);
+  at(ElementFactory::create(LabelWidgetType::unfilledBox, &editor, QStringLiteral("box")), 70, 50);
+  PrintAndPreviewController &preview = *editor.printAndPreview();
+  if (c.previewShown) {
+    preview.previewLabelOrigin = [] { return std::optional<QPointF>(QPointF(1234.5, 678.25)); };
+    preview.showPrintAndPreview();
+    finishOnClock(clock, preview.createPreviewControllers());
+  }
+
+  const int total = c.columns < 2 ? 3 : 3 * c.copies;
+  QByteArray fromCopies;
+  for (int n = 1; n <= total; ++n)
+    fromCopies += finishOnClock(clock, editor.generateGlobalCommand(n));
+  const auto own = editor.widgetManager()->labelItemsDisplay;
+  // Without the preview the job moves the elements itself: back to the first record.
+  for (const auto &element : own)
+    element->updatePageIndex(0);
+  std::vector<ElementCommandSource *> sources;
+  for (const auto &element : own)
+    sources.push_back(element.get());
+  QByteArray fromElements;
+  for (int n = 1; n <= total; ++n)
+    fromElements +=
+        finishOnClock(clock, PrintCommandService::buildLabelCommand(
+                                 203, sources, editor.buildPrintJobContext(), n, editor.rfidWidget()));
+  for (const auto &element : own)
+    element->updatePageIndex(0);
+  preview.onDismiss();
+  preview.previewLabelOrigin = nullptr;
+
+  ASSERT_TRUE(findGraphic(fromElements)) << "the label printed no picture";
+  EXPECT_EQ(fromCopies.size(), fromElements.size());
+  EXPECT_TRUE(fromCopies == fromElements) << "the labels from the copies differ from the elements'";
+}
+
+INSTANTIATE_TEST_SUITE_P(Labels, PrintedBytes,
+                         ::testing::Values(SameBytesCase{"OneColumn", 1, 1, 0, 0, false},
+                                           SameBytesCase{"Offsets", 1, 2, 1.5, -0.75, false},
+                                           SameBytesCase{"OffsetsOnAShownPreview", 1, 1, 1.5, -0.75, true},
+                                           SameBytesCase{"TwoColumnsOfCopies", 2, 2, 0.5, 0.25, true}),
+                         [](const ::testing::TestParamInfo<SameBytesCase> &info) {
+                           return std::string(info.param.name);
+                         });
 
 }  // namespace code_record_fit_test

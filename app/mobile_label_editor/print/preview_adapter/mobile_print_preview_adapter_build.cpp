@@ -259,6 +259,7 @@ void MobilePrintBuild::boundingBoxPlacement(WidgetSpecificController &element) {
 }
 
 void MobilePrintBuild::applyCommonState(WidgetSpecificController &element, const MobileShape &shape) const {
+  element.setIsPhonePrintElement(true);
   element.updateIsLocked(shape.locked, false);
   element.updateIsVisible(shape.isVisible, false);
   element.setExpandFromCenterValue(shape.expandFromCenter);
@@ -271,7 +272,8 @@ void MobilePrintBuild::applyCommonState(WidgetSpecificController &element, const
 }
 
 LabelEditorController &MobilePrintPreviewAdapter::buildDesktopControllerFromMobile(
-    MobileLabelContentEditorController &controller, bool forExport, LabelEditorController *target) {
+    MobileLabelContentEditorController &controller, bool forExport, LabelEditorController *target,
+    std::shared_ptr<PrintSymbolSizes> symbolSizes) {
   AdapterState &state = adapterState();
   if (state.busy)
     throw MobilePrintPreviewStateError(
@@ -289,6 +291,7 @@ LabelEditorController &MobilePrintPreviewAdapter::buildDesktopControllerFromMobi
   MobilePrintBuild build;
   build.editor = &editor;
   build.forExport = forExport;
+  build.symbolSizes = std::move(symbolSizes);
   build.dpi = editor.tphDpi();
   build.printScale = 1 / (25.4 / build.dpi * kCanvasUnitsPerMm);
   // Both builds place the elements where the desktop label lies: a document keeps the
@@ -299,7 +302,7 @@ LabelEditorController &MobilePrintPreviewAdapter::buildDesktopControllerFromMobi
   for (const MobileShapePtr &shape : controller.document().shapes())
     preferred.push_back(shape->sourceZnteUuid);
   if (!controller.codes().rfidRawData().trimmed().isEmpty())
-    preferred.push_back(controller.codes().sourceZnteRfidUuid);
+    preferred.push_back(controller.codes().sourceZnteRfidUuid());
   build.duplicateIds = duplicateZnteUuidsForTesting(preferred);
 
   build.convertRfid(controller.codes());

@@ -1,4 +1,5 @@
 #include "mobile_label_editor/print/mobile_print_build.h"
+#include "mobile_label_editor/print/print_symbol_sizes.h"
 
 #include "label_editor/editor/label_editor_controller.h"
 #include "label_editor/elements/element_factory.h"
@@ -222,6 +223,14 @@ void MobilePrintBuild::convertCode2D(const std::shared_ptr<MobileShape> &shape, 
     throw std::runtime_error("不支持的组件类型");
   element->isMobilePrintElement = true;
   element->updateAllValues(values);
+  // From the shape's settings on, what the print encodes for a record no check of the
+  // label encodes again for its size.
+  if (symbolSizes) {
+    element->onSymbolEncoded = [sizes = symbolSizes, shape, encoding = PrintSymbolSizes::encodingOf(s)](
+                                   const ZintRequest &request, const zint::BarcodeResult &result) {
+      sizes->learn(*shape, encoding, request.data, result.width, result.rows);
+    };
+  }
   placeFromShape(*element, s);
   element->mobileUseNativeCommand = native;
   MobilePrintPreviewAdapter::_fillLinkers(*element, s, data, forExport);

@@ -326,7 +326,7 @@ void MobilePrintPreviewAdapter::applyExcelStartRecord(LabelEditorController &edi
 QCoro::Task<> MobilePrintPreviewAdapter::warmExcelCaches(MobileLabelContentEditorController &controller) {
   std::vector<MobileShapePtr> holders(controller.document().shapes().begin(),
                                       controller.document().shapes().end());
-  holders.push_back(controller.codes().rfidShape);
+  holders.push_back(controller.codes().rfidShape());
   for (const MobileShapePtr &shape : holders) {
     const MobileDataLinkerList linkers = shape->dataLinkers;
     for (const MobileDataLinkerPtr &linker : linkers) {

@@ -270,10 +270,10 @@ void MobilePrintBuild::convertRfid(MobileLabelCodesAndData &codes) {
   const QString raw = codes.rfidRawData();
   if (raw.trimmed().isEmpty())
     return;
-  const QString id = allocateId(codes.sourceZnteRfidUuid);
+  const QString id = allocateId(codes.sourceZnteRfidUuid());
   auto element = std::make_shared<RfidWidgetController>(editor, id);
   if (forExport)
-    codes.sourceZnteRfidUuid = id;
+    codes.setSourceZnteRfidUuid(id);
   for (const std::shared_ptr<LinkInformation> &link : std::vector(element->dataLinkers()))
     element->removeDataLinker(link.get());
   const MobileDataLinkerList &linkers = codes.rfidDataLinkers();
@@ -284,18 +284,18 @@ void MobilePrintBuild::convertRfid(MobileLabelCodesAndData &codes) {
       element->appendDataLinker(MobilePrintPreviewAdapter::convertMobileLinker(
           linker, linker->getDisplayData(0), forExport, editor));
   }
-  element->updateAllValues(Json{{"memoryBank", codes.rfidMemoryBank.toStdString()},
-                                {"dataFormat", codes.rfidDataFormat.toStdString()},
-                                {"startBlock", codes.rfidStartBlock.toStdString()},
-                                {"accessNewPassword", codes.rfidAccessNewPassword.toStdString()},
-                                {"accessOldPassword", codes.rfidAccessOldPassword.toStdString()},
-                                {"killPassword", codes.rfidKillPassword.toStdString()},
-                                {"isModifyKillPassword", codes.rfidIsModifyKillPassword},
-                                {"epcBlockBtn", boolList(codes.rfidEpcBlockBtn)},
-                                {"tidBlockBtn", boolList(codes.rfidTidBlockBtn)},
-                                {"userBlockBtn", boolList(codes.rfidUserBlockBtn)},
-                                {"accessPwdBtn", boolList(codes.rfidAccessPwdBtn)},
-                                {"killPwdBtn", boolList(codes.rfidKillPwdBtn)}});
+  element->updateAllValues(Json{{"memoryBank", codes.rfidSettings().memoryBank.toStdString()},
+                                {"dataFormat", codes.rfidSettings().dataFormat.toStdString()},
+                                {"startBlock", codes.rfidSettings().startBlock.toStdString()},
+                                {"accessNewPassword", codes.rfidSettings().accessNewPassword.toStdString()},
+                                {"accessOldPassword", codes.rfidSettings().accessOldPassword.toStdString()},
+                                {"killPassword", codes.rfidSettings().killPassword.toStdString()},
+                                {"isModifyKillPassword", codes.rfidSettings().isModifyKillPassword},
+                                {"epcBlockBtn", boolList(codes.rfidSettings().epcBlockBtn)},
+                                {"tidBlockBtn", boolList(codes.rfidSettings().tidBlockBtn)},
+                                {"userBlockBtn", boolList(codes.rfidSettings().userBlockBtn)},
+                                {"accessPwdBtn", boolList(codes.rfidSettings().accessPwdBtn)},
+                                {"killPwdBtn", boolList(codes.rfidSettings().killPwdBtn)}});
   element->updateData(false);
   element->syncPositionToLabel();
   registerElement(element);

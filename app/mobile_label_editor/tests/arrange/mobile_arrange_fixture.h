@@ -42,7 +42,7 @@ class MobileArrangeFixture : public testing::Test {
     controller.editing().setMultiSelectedIndices(MobileIndexSet(indexes));
     controller.editing().setIsMultiSelectMode(true);
   }
-  static double leftOf(const MobileShape &s) { return MobileLabelEditing::_shapeAabbMm(s).left(); }
+  static double leftOf(const MobileShape &s) { return MobileLabelEditing::shapeAabbMm(s).left(); }
 
   std::shared_ptr<ManualFrameScheduler> frames = std::make_shared<ManualFrameScheduler>();
   MobileLabelContentEditorController controller;

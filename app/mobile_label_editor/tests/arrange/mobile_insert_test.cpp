@@ -100,7 +100,7 @@ TEST_F(MobileInsert, ALineOnASmallLabelShrinksLengthAndStrokeTogether) {
 }
 
 TEST_F(MobileInsert, TextFromBlankPendingTextAndScaledOnATinyLabel) {
-  controller.editing().canvasBaseScale = 0;  // measured at 2.50454 px/mm
+  controller.editing().setCanvasBaseScale(0);  // measured at 2.50454 px/mm
   controller.document().setTextFontSize(2);
   controller.editing().setPendingTextContent(QStringLiteral("  \n "));
   controller.editing().addTextWidget();
@@ -111,11 +111,11 @@ TEST_F(MobileInsert, TextFromBlankPendingTextAndScaledOnATinyLabel) {
   EXPECT_TRUE(big.textArcClockwise);
 
   // A canvas scale of 0 measures at the base scale: the same box as at 2.50454 px/mm.
-  controller.editing().canvasBaseScale = MobileTextLayoutPolicy::kBasePixelsPerMm;
+  controller.editing().setCanvasBaseScale(MobileTextLayoutPolicy::kBasePixelsPerMm);
   controller.editing().addTextWidget();
   EXPECT_EQ(controller.document().shapes().back()->width, big.width);
   EXPECT_EQ(controller.document().shapes().back()->height, big.height);
-  controller.editing().canvasBaseScale = 0;
+  controller.editing().setCanvasBaseScale(0);
 
   label(5, 3);
   controller.document().setShapes({});
@@ -145,11 +145,11 @@ TEST_F(MobileInsert, TheViewZoomsOntoANewShapeOnlyWhileItIsSmallAndTheViewUntouc
   label(104, 75);
   controller.editing().updateCanvasMetrics(QPointF(0, 0), 0, QSizeF(360, 400), 3, 75, 104);
   controller.editing().addRectShape(0, false, 0, 0);  // 20 mm x 3 px = 60 px: big enough
-  EXPECT_FALSE(controller.editing()._shouldAutoFocusNewShape());
+  EXPECT_FALSE(controller.editing().shouldAutoFocusNewShape());
 
   label(20, 10);
   controller.editing().updateCanvasMetrics(QPointF(0, 0), 0, QSizeF(360, 400), 10, 10, 20);
   controller.editing().markCanvasViewManuallyAdjusted();
   controller.editing().addLineShape();
-  EXPECT_FALSE(controller.editing()._shouldAutoFocusNewShape());
+  EXPECT_FALSE(controller.editing().shouldAutoFocusNewShape());
 }

@@ -207,7 +207,7 @@ TEST_F(CanvasPrecision, LoadingNormalisesAndDefaults) {
     c.prepare();
     MobileLabelContentEditorController fresh;
     fresh.editing().setSnapToObjects(!c.objects);
-    fresh.editing()._loadPrecisionPreferences();
+    fresh.editing().loadPrecisionPreferences();
     EXPECT_EQ(fresh.editing().snapToObjects(), c.objects) << c.name;
     EXPECT_EQ(fresh.editing().gridVisible(), c.grid) << c.name;
     EXPECT_EQ(fresh.editing().gridSnapping(), c.snapGrid) << c.name;
@@ -218,7 +218,7 @@ TEST_F(CanvasPrecision, LoadingNormalisesAndDefaults) {
 TEST_F(CanvasPrecision, AValueOfAnotherKindChangesNothing) {
   store.setBool(MobileLabelEditing::kShowGridKey, true);
   store.setString(MobileLabelEditing::kSnapGridKey, "yes");
-  controller.editing()._loadPrecisionPreferences();
+  controller.editing().loadPrecisionPreferences();
   EXPECT_FALSE(controller.editing().gridVisible());
   EXPECT_FALSE(controller.editing().gridSnapping());
 }
@@ -228,18 +228,18 @@ TEST_F(CanvasPrecision, ALoadFinishingAfterCloseChangesNothing) {
   store.openDelayMs = 50;
   {
     MobileLabelContentEditorController closing;
-    closing.editing()._loadPrecisionPreferences();
+    closing.editing().loadPrecisionPreferences();
     closing.onClose();
     clock.advance(50);
     EXPECT_FALSE(closing.editing().gridVisible());
   }
   // Also when the controller is gone altogether.
   auto gone = std::make_unique<MobileLabelContentEditorController>();
-  gone->editing()._loadPrecisionPreferences();
+  gone->editing().loadPrecisionPreferences();
   gone.reset();
   clock.advance(50);
   // And an open one takes the values once the store is open.
-  controller.editing()._loadPrecisionPreferences();
+  controller.editing().loadPrecisionPreferences();
   EXPECT_FALSE(controller.editing().gridVisible());
   clock.advance(50);
   EXPECT_TRUE(controller.editing().gridVisible());

@@ -36,13 +36,13 @@ class MobileCanvasViewFixture : public testing::Test {
 
   // Where a label point is shown, in canvas-area pixels.
   QPointF shownAt(QPointF pointMm) const {
-    const double pxPerMm = controller.editing().canvasBaseScale * controller.editing().canvasViewScale();
-    const QSizeF content(controller.editing().canvasLabelWidthMm * pxPerMm,
-                         controller.editing().canvasLabelHeightMm * pxPerMm);
+    const double pxPerMm = controller.editing().canvasBaseScale() * controller.editing().canvasViewScale();
+    const QSizeF content(controller.editing().canvasLabelWidthMm() * pxPerMm,
+                         controller.editing().canvasLabelHeightMm() * pxPerMm);
     QPointF p = pointMm * pxPerMm;
     const double w = content.width();
     const double h = content.height();
-    switch (controller.editing().canvasLayoutQuarterTurns) {
+    switch (controller.editing().canvasLayoutQuarterTurns()) {
       case 1:
         p = QPointF(h - p.y(), p.x());
         break;
@@ -55,11 +55,11 @@ class MobileCanvasViewFixture : public testing::Test {
       default:
         break;
     }
-    return controller.editing().canvasLabelOrigin +
+    return controller.editing().canvasLabelOrigin() +
            QPointF(controller.editing().canvasViewOffsetX(), controller.editing().canvasViewOffsetY()) + p;
   }
 
-  bool atFit() const { return controller.editing()._isCanvasViewAtFit(); }
+  bool atFit() const { return controller.editing().isCanvasViewAtFit(); }
 
   nlohmann::ordered_json savedSeries;
   QPointF origin{45, 60};

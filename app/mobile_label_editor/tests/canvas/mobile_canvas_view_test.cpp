@@ -24,7 +24,7 @@ TEST_F(CanvasView, ALargeLabelNeedsNoEasyEditAndReturnsToFit) {
 
 TEST_F(CanvasView, ASmallLabelIsZoomedWithItsCentreOnTheFitCentre) {
   layOut(20, 10, 5);
-  const QPointF fitCentre = controller.editing()._fitLabelCenterPx();
+  const QPointF fitCentre = controller.editing().fitLabelCenterPx();
   EXPECT_TRUE(controller.editing().applyEasyEditCanvasView());
   EXPECT_DOUBLE_EQ(controller.editing().canvasViewScale(), 2.4);
   expectNear(shownAt(QPointF(10, 5)), fitCentre);
@@ -37,7 +37,7 @@ TEST_F(CanvasView, EasyEditCentresTheSelectionWhenThereIsOne) {
   EXPECT_TRUE(controller.editing().applyEasyEditCanvasView());
   // The focus zoom: 10 px long side wants 18, 5 px short side 9.6, clamped to 12.
   EXPECT_DOUBLE_EQ(controller.editing().canvasViewScale(), 12);
-  expectNear(shownAt(QPointF(3, 2)), controller.editing()._fitLabelCenterPx());
+  expectNear(shownAt(QPointF(3, 2)), controller.editing().fitLabelCenterPx());
 }
 
 TEST_F(CanvasView, SelectedBoundsOfEachKind) {
@@ -58,7 +58,7 @@ TEST_F(CanvasView, SelectedBoundsOfEachKind) {
        {Case{0, QRectF(6, 10 - 0.35135135135135137 / 2, 8, 0.35135135135135137)},
         Case{-2, QRectF(1, 2, 6, 3)}, Case{-1, std::nullopt}, Case{2, std::nullopt}, Case{7, std::nullopt}}) {
     controller.editing().setSelectedShapeIndex(c.index);
-    const auto bounds = controller.editing()._selectedComponentBoundsMm();
+    const auto bounds = controller.editing().selectedComponentBoundsMm();
     ASSERT_EQ(bounds.has_value(), c.bounds.has_value()) << c.index;
     if (bounds) {
       EXPECT_NEAR(bounds->left(), c.bounds->left(), 1e-12) << c.index;
@@ -70,9 +70,9 @@ TEST_F(CanvasView, SelectedBoundsOfEachKind) {
   // A thick line keeps its thickness.
   controller.document().shapes()[0]->thickness = 2;
   controller.editing().setSelectedShapeIndex(0);
-  EXPECT_NEAR(controller.editing()._selectedComponentBoundsMm()->height(), 2, 1e-12);
+  EXPECT_NEAR(controller.editing().selectedComponentBoundsMm()->height(), 2, 1e-12);
   controller.editing().setSelectedShapeIndex(1);
-  EXPECT_NEAR(controller.editing()._selectedComponentBoundsMm()->width(), 2, 1e-12);
+  EXPECT_NEAR(controller.editing().selectedComponentBoundsMm()->width(), 2, 1e-12);
 }
 
 TEST_F(CanvasView, FocusNeedsATargetAndAViewport) {
@@ -85,7 +85,7 @@ TEST_F(CanvasView, FocusNeedsATargetAndAViewport) {
   EXPECT_TRUE(atFit());
   controller.editing().updateCanvasMetrics(origin, 0, QSizeF(390, 400), 3, 75, 104);
   EXPECT_TRUE(controller.editing().focusSelectedComponent());
-  expectNear(shownAt(QPointF(50, 30)), controller.editing()._fitLabelCenterPx());
+  expectNear(shownAt(QPointF(50, 30)), controller.editing().fitLabelCenterPx());
 }
 
 TEST_F(CanvasView, ATurnedViewMapsAndFocusesInTheTurnedCard) {
@@ -94,12 +94,12 @@ TEST_F(CanvasView, ATurnedViewMapsAndFocusesInTheTurnedCard) {
   controller.editing().setCanvasViewQuarterTurns(1);
   layOut(104, 75, 3, 1);
   // Turned a quarter: the card is 75 x 104 mm wide and high at fit.
-  EXPECT_EQ(controller.editing()._orientedCanvasSizePx(), QSizeF(225, 312));
+  EXPECT_EQ(controller.editing().orientedCanvasSizePx(), QSizeF(225, 312));
   // (px, py) of a W x H content maps to (H - py, px): the label's top-left corner shows
   // at the card's top-right.
   expectNear(shownAt(QPointF(0, 0)), origin + QPointF(225, 0));
   EXPECT_TRUE(controller.editing().focusSelectedComponent());
-  expectNear(shownAt(QPointF(1, 1)), controller.editing()._fitLabelCenterPx());
+  expectNear(shownAt(QPointF(1, 1)), controller.editing().fitLabelCenterPx());
 }
 
 TEST_F(CanvasView, RotationTogglesBetweenZeroAndOneAndReturnsToFit) {
@@ -117,7 +117,7 @@ TEST_F(CanvasView, RotationTogglesBetweenZeroAndOneAndReturnsToFit) {
   }
   // The same turns again change nothing, not even the zoom.
   controller.editing().setCanvasViewScale(3);
-  controller.editing()._setCanvasViewQuarterTurns(4);
+  controller.editing().turnCanvasViewTo(4);
   EXPECT_EQ(controller.editing().canvasViewScale(), 3);
 }
 
@@ -133,7 +133,7 @@ TEST_F(CanvasView, AfterARotationTheNextLayoutAppliesTheEasyEdit) {
   EXPECT_EQ(frames->pendingCount(), 1);
   frames->pump();
   EXPECT_DOUBLE_EQ(controller.editing().canvasViewScale(), 2.4);
-  expectNear(shownAt(QPointF(10, 5)), controller.editing()._fitLabelCenterPx());
+  expectNear(shownAt(QPointF(10, 5)), controller.editing().fitLabelCenterPx());
 }
 
 TEST_F(CanvasView, TheFirstLayoutSchedulesOneCheckAfterTheFrame) {
@@ -141,10 +141,10 @@ TEST_F(CanvasView, TheFirstLayoutSchedulesOneCheckAfterTheFrame) {
   layOut(20, 10, 5);
   EXPECT_EQ(frames->pendingCount(), 1);
   EXPECT_EQ(frames->framesRequested, 1);
-  EXPECT_TRUE(controller.editing().isInitialEasyEditScheduled);
+  EXPECT_TRUE(controller.editing().isInitialEasyEditScheduled());
   EXPECT_TRUE(atFit());
   frames->pump();
-  EXPECT_FALSE(controller.editing().isInitialEasyEditScheduled);
+  EXPECT_FALSE(controller.editing().isInitialEasyEditScheduled());
   EXPECT_DOUBLE_EQ(controller.editing().canvasViewScale(), 2.4);
   // The same size again schedules nothing.
   layOut(20, 10, 5);
@@ -162,11 +162,11 @@ TEST_F(CanvasView, APanBeforeTheFrameWins) {
 TEST_F(CanvasView, ALabelSizeChangeClearsTheManualMarkAndTriesAgain) {
   layOut(104, 75, 3);
   frames->pump();
-  controller.editing().isCanvasViewManuallyAdjusted = true;
+  controller.editing().markCanvasViewManuallyAdjusted();
   layOut(104, 75, 3);
-  EXPECT_TRUE(controller.editing().isCanvasViewManuallyAdjusted);
+  EXPECT_TRUE(controller.editing().isCanvasViewManuallyAdjusted());
   layOut(20, 10, 3);
-  EXPECT_FALSE(controller.editing().isCanvasViewManuallyAdjusted);
+  EXPECT_FALSE(controller.editing().isCanvasViewManuallyAdjusted());
   EXPECT_EQ(frames->pendingCount(), 1);
 }
 
@@ -184,12 +184,12 @@ TEST_F(CanvasView, ResetEndsTheModesButKeepsTheLock) {
   controller.editing().setIsMultiSelectMode(true);
   controller.editing().setMultiSelectedIndices({1, 2});
   controller.editing().setCanvasViewScale(4);
-  controller.editing().isCanvasViewManuallyAdjusted = true;
+  controller.editing().markCanvasViewManuallyAdjusted();
   controller.editing().resetCanvasView();
   EXPECT_TRUE(atFit());
   EXPECT_FALSE(controller.editing().isMultiSelectMode());
   EXPECT_TRUE(controller.editing().multiSelectedIndices().empty());
-  EXPECT_FALSE(controller.editing().isCanvasViewManuallyAdjusted);
+  EXPECT_FALSE(controller.editing().isCanvasViewManuallyAdjusted());
   EXPECT_TRUE(controller.editing().isCanvasLocked());
   controller.editing().setPanelMode(2);
   controller.editing().resetCanvasView();

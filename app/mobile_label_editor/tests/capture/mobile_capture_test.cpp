@@ -221,20 +221,20 @@ TEST_F(MobileLabelCapture, SomethingToSendIsAVisibleShapeTheTextLayerOrRfidData)
   controller.document().setTextContent(QStringLiteral("a"));
   EXPECT_TRUE(controller.document().hasSendableContent());
   controller.document().setTextContent(QString());
-  controller.codes().rfidShape->textContent = QStringLiteral("E200");
+  controller.codes().rfidShape()->textContent = QStringLiteral("E200");
   EXPECT_TRUE(controller.document().hasSendableContent());
   EXPECT_TRUE(controller.document().canPrintCurrentLabel());
 }
 
 TEST_F(MobileLabelCapture, OneUnsupportedElementBlocksPrintingAndIsNamedOnce) {
   ASSERT_TRUE(controller.document().canPrintCurrentLabel());
-  controller.document().unsupportedDocumentWidgets = {
+  controller.document().setUnsupportedDocumentWidgets({
       Json::parse(R"({"type": 12, "values": {"widgetType": " Chart ", "name": "Sales"}})"),
       Json::parse(R"({"type": 12, "values": {"widgetType": "Chart", "name": "Sales "}})"),
       Json::parse(R"({"type": "Shape3D", "values": []})"),
       Json::parse(R"({"values": {"name": "Only a name"}})"),
       Json::parse(R"({"values": {}})"),
-  };
+  });
   EXPECT_TRUE(controller.document().hasUnsupportedZnteWidgets());
   EXPECT_TRUE(controller.document().hasSendableContent());
   EXPECT_FALSE(controller.document().canPrintCurrentLabel());

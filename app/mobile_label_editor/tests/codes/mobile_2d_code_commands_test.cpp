@@ -176,7 +176,7 @@ TEST_F(Mobile2dCodeCommands, EachCommandClampsStoresAndMarksUndoByItsKind) {
     EXPECT_EQ(code->x, 30);  // the centre never moves
     EXPECT_EQ(code->y, 20);
     if (c.wholeQrModules) {
-      const double side = mmOf(controller.codes()._qrModuleCountForShape(*code), code->qrSize);
+      const double side = mmOf(controller.codes().qrModuleCountForShape(*code), code->qrSize);
       EXPECT_NEAR(code->width, side, 1e-9);
       EXPECT_NEAR(code->height, side, 1e-9);
     } else {
@@ -227,7 +227,7 @@ TEST_F(Mobile2dCodeCommands, QrVersionFortyIs177ModulesAndTheSameVersionIsNoStep
   const MobileShapePtr qr = select(Kind::qrCode);
   qr->qrData = QStringLiteral("12345678");
   controller.codes().updateSelectedQrCodeVersion(41);
-  ASSERT_EQ(controller.codes()._qrModuleCountForShape(*qr), 177);
+  ASSERT_EQ(controller.codes().qrModuleCountForShape(*qr), 177);
   EXPECT_NEAR(qr->width, 89.916, 1e-9);  // 177 modules at 6 dots, 300 dpi
   EXPECT_NEAR(qr->height, 89.916, 1e-9);
   EXPECT_EQ(undoSteps(), 1u);
@@ -484,8 +484,8 @@ TEST_F(Mobile2dCodeCommands, APdf417OfLevelFiveBecomesAQrThatEncodesAtLevelH) {
   EXPECT_EQ(qr->qrErrorCorrectLevel, 5);  // kept as it was
   EXPECT_EQ(MobileQrEncoding::correctionOption(qr->qrErrorCorrectLevel), 4);
   // 31 bytes: version 4 (33 modules) at level H, where level L needs version 2.
-  EXPECT_EQ(controller.codes()._qrModuleCountForShape(*qr), 33);
-  EXPECT_EQ(controller.codes()._qrModuleCount(data, 0, 0, 0, 0), 25);
+  EXPECT_EQ(controller.codes().qrModuleCountForShape(*qr), 33);
+  EXPECT_EQ(controller.codes().qrModuleCount(data, 0, 0, 0, 0), 25);
   const auto levelFive = MobileQrEncoding::encodeVector(data, 0, 5, 0, std::nullopt);
   const auto levelH = MobileQrEncoding::encodeVector(data, 0, 3, 0, std::nullopt);
   ASSERT_TRUE(levelFive && levelH);
@@ -552,7 +552,7 @@ TEST_F(Mobile2dCodeCommands, AddedCodesReadBackAtTheirModuleSizeAfterTheirOption
         EXPECT_EQ(barcode_readback::readVector(*vector, 2, dots).text, code.qrData);
         continue;
       }
-      const auto request = controller.codes()._matrixBarcodeRequestForShape(code);
+      const auto request = controller.codes().matrixBarcodeRequestForShape(code);
       ASSERT_TRUE(request);
       dots = *request->scale;
       EXPECT_EQ(dots, code.type == Kind::dataMatrix ? code.dataMatrixXDimension : code.qrSize);
@@ -569,19 +569,19 @@ TEST_F(Mobile2dCodeCommands, AddedCodesReadBackAtTheirModuleSizeAfterTheirOption
 TEST_F(Mobile2dCodeCommands, HanXinVersionsHaveTwentyOnePlusTwoModulesPerVersion) {
   controller.codes().addHanxinCodeShape();
   const MobileShapePtr hanxin = selected();
-  const auto automatic = controller.codes()._matrixBarcodeGeometryForShape(*hanxin);
+  const auto automatic = controller.codes().matrixBarcodeGeometryForShape(*hanxin);
   ASSERT_TRUE(automatic);
   EXPECT_EQ(automatic->heightModules, 23);  // "123456" fits version 1
   for (const int v : {1, 2, 7, 20, 41, 84}) {
     SCOPED_TRACE(v);
     controller.codes().updateSelectedHanxinCodeVersion(v);
-    const auto request = controller.codes()._matrixBarcodeRequestForShape(*hanxin);
+    const auto request = controller.codes().matrixBarcodeRequestForShape(*hanxin);
     ASSERT_TRUE(request);
     EXPECT_EQ(request->option2, v);
     const zint::BarcodeResult zint = BarcodeGenerationService::instance().generate(*request);
     EXPECT_EQ(zint.rows, 21 + 2 * v);
     EXPECT_EQ(zint.width, 21 + 2 * v);
-    const auto geometry = controller.codes()._matrixBarcodeGeometryForShape(*hanxin);
+    const auto geometry = controller.codes().matrixBarcodeGeometryForShape(*hanxin);
     ASSERT_TRUE(geometry);
     EXPECT_EQ(geometry->heightModules, 21 + 2 * v);
     EXPECT_EQ(geometry->widthModules, 21 + 2 * v);

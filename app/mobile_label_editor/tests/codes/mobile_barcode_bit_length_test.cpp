@@ -46,9 +46,9 @@ TEST_F(MobileBarcodeBitLength, DefaultDataOfEverySymbology) {
   for (const auto &c : cases) {
     const MobileShape shape = barcodeOf(c.type);
     const QString data = QString::fromUtf8(c.data);
-    EXPECT_EQ(controller.codes()._barcodeBitLengthForShape(shape, data), c.modules) << c.type;
+    EXPECT_EQ(controller.codes().barcodeBitLengthForShape(shape, data), c.modules) << c.type;
     if (c.zintAgrees) {
-      const MobileBarcodeZintSettings spec = controller.codes()._barcodeZintSpecForShape(shape, data);
+      const MobileBarcodeZintSettings spec = controller.codes().barcodeZintSpecForShape(shape, data);
       ZintRequest request;
       request.symbology = spec.symbology;
       request.data = spec.data;
@@ -65,17 +65,17 @@ TEST_F(MobileBarcodeBitLength, EmptyRefusedAndUnknownCountNothing) {
   ConsoleCapture console;
   for (const char *type : {"CODE128", "CODE39", "CODE93", "ITF", "ITF14", "MATRIX25", "CODABAR", "EAN8",
                            "EAN13", "UPCA", "UPCE", "ISBN"}) {
-    EXPECT_EQ(controller.codes()._barcodeBitLengthForShape(barcodeOf(type), QString()), 0) << type;
+    EXPECT_EQ(controller.codes().barcodeBitLengthForShape(barcodeOf(type), QString()), 0) << type;
   }
   EXPECT_EQ(console.text(), QString()) << "empty data is no error";
 
-  EXPECT_EQ(MobileLabelCodesAndData::_computeEan13BitLength(QStringLiteral("abc")), 0);
-  EXPECT_TRUE(console.text().startsWith(QStringLiteral("Error in _computeEan13BitLength: ")))
+  EXPECT_EQ(MobileLabelCodesAndData::computeEan13BitLength(QStringLiteral("abc")), 0);
+  EXPECT_TRUE(console.text().startsWith(QStringLiteral("Error in computeEan13BitLength: ")))
       << console.text().toStdString();
-  EXPECT_EQ(controller.codes()._barcodeBitLengthForShape(barcodeOf("CODE39"), QStringLiteral("a")), 0);
-  EXPECT_TRUE(console.text().contains(QStringLiteral("Error in _computeCode39BitLength: ")))
+  EXPECT_EQ(controller.codes().barcodeBitLengthForShape(barcodeOf("CODE39"), QStringLiteral("a")), 0);
+  EXPECT_TRUE(console.text().contains(QStringLiteral("Error in computeCode39BitLength: ")))
       << console.text().toStdString();
-  EXPECT_EQ(controller.codes()._barcodeBitLengthForShape(barcodeOf("QR"), QStringLiteral("12345678")), 0);
+  EXPECT_EQ(controller.codes().barcodeBitLengthForShape(barcodeOf("QR"), QStringLiteral("12345678")), 0);
 }
 
 TEST_F(MobileBarcodeBitLength, ZintSettingsOfAShapeTakeItsOwnFields) {
@@ -83,7 +83,7 @@ TEST_F(MobileBarcodeBitLength, ZintSettingsOfAShapeTakeItsOwnFields) {
   ean.ean13AddDigitSupplement = 2;
   ean.ean13GuardBarHeight = 30;
   ean.ean8AddDigitSupplement = 5;  // another symbology's field
-  EXPECT_EQ(controller.codes()._barcodeZintSpecForShape(ean, QStringLiteral("123456789012812")).dump(),
+  EXPECT_EQ(controller.codes().barcodeZintSpecForShape(ean, QStringLiteral("123456789012812")).dump(),
             QStringLiteral("symbology=15 data=1234567890128+12 showText=true inputMode=0 option2=- "
                            "outputOptions=20480 borderWidth=- guardDescent=20.0"));
 
@@ -91,10 +91,10 @@ TEST_F(MobileBarcodeBitLength, ZintSettingsOfAShapeTakeItsOwnFields) {
   codabar.codabarStartChar = 1;
   codabar.codabarStopChar = 3;
   codabar.codabarMod16Check = true;
-  EXPECT_EQ(controller.codes()._barcodeZintSpecForShape(codabar, QStringLiteral("123")).dump(),
+  EXPECT_EQ(controller.codes().barcodeZintSpecForShape(codabar, QStringLiteral("123")).dump(),
             QStringLiteral("symbology=18 data=B123D showText=true inputMode=- option2=2 outputOptions=- "
                            "borderWidth=- guardDescent=-"));
 
-  EXPECT_THROW(controller.codes()._barcodeZintSpecForShape(barcodeOf("QR"), QStringLiteral("1")),
+  EXPECT_THROW(controller.codes().barcodeZintSpecForShape(barcodeOf("QR"), QStringLiteral("1")),
                MobileBarcodeArgumentError);
 }

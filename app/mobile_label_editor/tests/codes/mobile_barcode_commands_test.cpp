@@ -32,10 +32,10 @@ class MobileBarcodeCommands : public testing::Test {
     controller.document().clearUndoStack();
     return *controller.document().shapes().back();
   }
-  double unitOf(const MobileShape &shape) { return controller.codes()._barcodeUnitWidthMmForShape(shape); }
+  double unitOf(const MobileShape &shape) { return controller.codes().barcodeUnitWidthMmForShape(shape); }
   double componentWidthOf(const MobileShape &shape) {
     return std::max(shape.effectiveBarcodeXDimension() * unitOf(shape),
-                    controller.codes()._barcodeHrtTextWidthMm(shape));
+                    controller.codes().barcodeHrtTextWidthMm(shape));
   }
 
   Controller controller;
@@ -171,7 +171,7 @@ TEST_F(MobileBarcodeCommands, TheTextDistanceMovesTheTextAndKeepsTheTopEdge) {
   // A box already below its least height (an older document) grows to it, never less.
   code.height = 1;
   controller.codes().updateSelectedBarcodeTextOffset(2.5);
-  EXPECT_NEAR(code.height, controller.codes()._minimumBarcodeHeightMm(code), kCommandMm);
+  EXPECT_NEAR(code.height, controller.codes().minimumBarcodeHeightMm(code), kCommandMm);
   EXPECT_NEAR(code.height, code.barcodeFontSize * 1.4 + 2.5 + 52.0 / 37, kCommandMm);
 
   // With the text hidden only the distance is written.
@@ -192,7 +192,7 @@ TEST_F(MobileBarcodeCommands, OnlyTurningTheTextOnReappliesTheLeastWidth) {
   EXPECT_DOUBLE_EQ(code.width, 1);
   controller.codes().updateSelectedBarcodeShowText(true);
   EXPECT_NEAR(code.width, withText, kCommandMm);
-  EXPECT_GE(code.height, controller.codes()._minimumBarcodeHeightMm(code));
+  EXPECT_GE(code.height, controller.codes().minimumBarcodeHeightMm(code));
 }
 
 TEST_F(MobileBarcodeCommands, PerSymbologyCommandsClampAndRecordNoUndoState) {
@@ -311,12 +311,12 @@ TEST_F(MobileBarcodeCommands, ACommandOfAnotherSymbologyChangesNothing) {
   EXPECT_EQ(code.codabarStartChar, 0);
   EXPECT_EQ(code.ean13AddDigitSupplement, 0);
   EXPECT_EQ(refreshed.count(), 0);
-  EXPECT_FALSE(MobileLabelCodesAndData::_isIsbnShape(code));
-  EXPECT_FALSE(MobileLabelCodesAndData::_isItf14Shape(code));
-  EXPECT_FALSE(MobileLabelCodesAndData::_isMatrix25Shape(code));
-  EXPECT_TRUE(MobileLabelCodesAndData::_isIsbnShape(select("isbn")));
-  EXPECT_TRUE(MobileLabelCodesAndData::_isMatrix25Shape(select("Matrix 25")));
-  EXPECT_TRUE(MobileLabelCodesAndData::_isItf14Shape(select("ITF-14")));
+  EXPECT_FALSE(MobileLabelCodesAndData::isIsbnShape(code));
+  EXPECT_FALSE(MobileLabelCodesAndData::isItf14Shape(code));
+  EXPECT_FALSE(MobileLabelCodesAndData::isMatrix25Shape(code));
+  EXPECT_TRUE(MobileLabelCodesAndData::isIsbnShape(select("isbn")));
+  EXPECT_TRUE(MobileLabelCodesAndData::isMatrix25Shape(select("Matrix 25")));
+  EXPECT_TRUE(MobileLabelCodesAndData::isItf14Shape(select("ITF-14")));
 
   // Nothing selected: nothing.
   controller.editing().setSelectedShapeIndex(-1);
@@ -369,7 +369,8 @@ TEST_F(MobileBarcodeCommands, FittingToAWidthTakesTheNearestWholeModules) {
   EXPECT_EQ(controller.document().undoStack().size(), 2u);
 
   // No unit width: data neither zint nor the older encoders take.
-  controller.codes().barcodeGeometryResolver = [](const MobileBarcodeZintSettings &) { return std::nullopt; };
+  controller.codes().setBarcodeGeometryResolver(
+      [](const MobileBarcodeZintSettings &) { return std::nullopt; });
   MobileShape &ean = select("EAN13", "ABC");
   ASSERT_DOUBLE_EQ(unitOf(ean), 0);
   EXPECT_FALSE(controller.codes().autoFitSelectedBarcodeToWidth(20));
@@ -388,30 +389,30 @@ TEST_F(MobileBarcodeCommands, TheOlderEncodersWidthSnapsOfEachSymbology) {
     int (*bits)(const QString &);
     double factor;
   } cases[] = {
-      {"CODE128", &MobileLabelCodesAndData::_snapSelectedCode128Width,
-       &MobileLabelCodesAndData::_computeCode128BitLength, 1},
-      {"CODE39", &MobileLabelCodesAndData::_snapSelectedCode39Width,
-       &MobileLabelCodesAndData::_computeCode39BitLength, 0.99245},
-      {"CODE93", &MobileLabelCodesAndData::_snapSelectedCode93Width,
-       &MobileLabelCodesAndData::_computeCode93BitLength, 1},
-      {"ITF", &MobileLabelCodesAndData::_snapSelectedItfWidth, &MobileLabelCodesAndData::_computeItfBitLength,
+      {"CODE128", &MobileLabelCodesAndData::snapSelectedCode128Width,
+       &MobileLabelCodesAndData::computeCode128BitLength, 1},
+      {"CODE39", &MobileLabelCodesAndData::snapSelectedCode39Width,
+       &MobileLabelCodesAndData::computeCode39BitLength, 0.99245},
+      {"CODE93", &MobileLabelCodesAndData::snapSelectedCode93Width,
+       &MobileLabelCodesAndData::computeCode93BitLength, 1},
+      {"ITF", &MobileLabelCodesAndData::snapSelectedItfWidth, &MobileLabelCodesAndData::computeItfBitLength,
        0.79029},
-      {"ITF14", &MobileLabelCodesAndData::_snapSelectedItf14Width,
-       &MobileLabelCodesAndData::_computeItf14BitLength, 0.79029},
-      {"MATRIX25", &MobileLabelCodesAndData::_snapSelectedMatrix25Width,
-       &MobileLabelCodesAndData::_computeMatrix25BitLength, 1},
-      {"ISBN", &MobileLabelCodesAndData::_snapSelectedIsbnWidth,
-       &MobileLabelCodesAndData::_computeIsbnBitLength, 1},
-      {"EAN8", &MobileLabelCodesAndData::_snapSelectedEan8Width,
-       &MobileLabelCodesAndData::_computeEan8BitLength, 1},
-      {"EAN13", &MobileLabelCodesAndData::_snapSelectedEan13Width,
-       &MobileLabelCodesAndData::_computeEan13BitLength, 1},
-      {"UPCA", &MobileLabelCodesAndData::_snapSelectedUpcaWidth,
-       &MobileLabelCodesAndData::_computeUpcaBitLength, 1},
-      {"UPCE", &MobileLabelCodesAndData::_snapSelectedUpceWidth,
-       &MobileLabelCodesAndData::_computeUpceBitLength, 1},
-      {"CODABAR", &MobileLabelCodesAndData::_snapSelectedCodabarWidth,
-       &MobileLabelCodesAndData::_computeCodabarBitLength, 1.00011},
+      {"ITF14", &MobileLabelCodesAndData::snapSelectedItf14Width,
+       &MobileLabelCodesAndData::computeItf14BitLength, 0.79029},
+      {"MATRIX25", &MobileLabelCodesAndData::snapSelectedMatrix25Width,
+       &MobileLabelCodesAndData::computeMatrix25BitLength, 1},
+      {"ISBN", &MobileLabelCodesAndData::snapSelectedIsbnWidth,
+       &MobileLabelCodesAndData::computeIsbnBitLength, 1},
+      {"EAN8", &MobileLabelCodesAndData::snapSelectedEan8Width,
+       &MobileLabelCodesAndData::computeEan8BitLength, 1},
+      {"EAN13", &MobileLabelCodesAndData::snapSelectedEan13Width,
+       &MobileLabelCodesAndData::computeEan13BitLength, 1},
+      {"UPCA", &MobileLabelCodesAndData::snapSelectedUpcaWidth,
+       &MobileLabelCodesAndData::computeUpcaBitLength, 1},
+      {"UPCE", &MobileLabelCodesAndData::snapSelectedUpceWidth,
+       &MobileLabelCodesAndData::computeUpceBitLength, 1},
+      {"CODABAR", &MobileLabelCodesAndData::snapSelectedCodabarWidth,
+       &MobileLabelCodesAndData::computeCodabarBitLength, 1.00011},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.type);

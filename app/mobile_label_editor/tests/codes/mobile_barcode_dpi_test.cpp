@@ -69,7 +69,7 @@ TEST_F(MobileBarcodeDpi, LinearBarcodesKeepTheirPhysicalModulesAndTheirTopLeftCo
     const auto code = code128(c.dots, c.from);
     const double left = code->x - code->width / 2;
     const double top = code->y - code->height / 2;
-    controller.codes().barcodeGeometryDpi = c.from;
+    controller.codes().setBarcodeGeometryDpi(c.from);
     controller.document().setHasUnsavedChanges(false);
     const std::size_t undo = controller.document().undoStack().size();
     EXPECT_TRUE(controller.codes().synchronizeBarcodesForDpi(c.to)) << c.from << " -> " << c.to;
@@ -78,7 +78,7 @@ TEST_F(MobileBarcodeDpi, LinearBarcodesKeepTheirPhysicalModulesAndTheirTopLeftCo
     EXPECT_NEAR(code->width, kCode128Modules * c.dots2 * 25.4 / c.to, 1e-9) << c.from << " -> " << c.to;
     EXPECT_NEAR(code->x - code->width / 2, left, 1e-9);
     EXPECT_NEAR(code->y - code->height / 2, top, 1e-9);
-    EXPECT_EQ(controller.codes().barcodeGeometryDpi, c.to);
+    EXPECT_EQ(controller.codes().barcodeGeometryDpi(), c.to);
     EXPECT_FALSE(controller.document().hasUnsavedChanges());
     EXPECT_EQ(controller.document().undoStack().size(), undo);
     EXPECT_FALSE(controller.document().isApplyingState());
@@ -87,43 +87,44 @@ TEST_F(MobileBarcodeDpi, LinearBarcodesKeepTheirPhysicalModulesAndTheirTopLeftCo
   controller.document().setShapes({});
   const auto code = code128(3, 300);
   EXPECT_NEAR(code->width, 20.066, 1e-9);
-  controller.codes().barcodeGeometryDpi = 300;
+  controller.codes().setBarcodeGeometryDpi(300);
   controller.codes().synchronizeBarcodesForDpi(203);
   EXPECT_NEAR(code->width, 29.654, 5e-4);
 }
 
 TEST_F(MobileBarcodeDpi, WithoutAUnitWidthTheBoxGrowsByThePhysicalScale) {
-  controller.codes().barcodeGeometryResolver = [](const MobileBarcodeZintSettings &) { return std::nullopt; };
+  controller.codes().setBarcodeGeometryResolver(
+      [](const MobileBarcodeZintSettings &) { return std::nullopt; });
   const auto code = code128(3, 300);
   code->barcodeData.clear();  // the older encoders count nothing either
   code->width = 20;
-  controller.codes().barcodeGeometryDpi = 300;
+  controller.codes().setBarcodeGeometryDpi(300);
   EXPECT_TRUE(controller.codes().synchronizeBarcodesForDpi(203));
   EXPECT_NEAR(code->width, 20 * 300.0 / 203.0, 1e-9);
 }
 
 TEST_F(MobileBarcodeDpi, RefusalsAndLabelsWithoutCodes) {
   const auto text = add(MobileShapeType::text);
-  controller.codes().barcodeGeometryDpi = 300;
+  controller.codes().setBarcodeGeometryDpi(300);
   EXPECT_FALSE(controller.codes().synchronizeBarcodesForDpi(300));
   EXPECT_FALSE(controller.codes().synchronizeBarcodesForDpi(250));
-  EXPECT_EQ(controller.codes().barcodeGeometryDpi, 300);
+  EXPECT_EQ(controller.codes().barcodeGeometryDpi(), 300);
   controller.document().setHasUnsavedChanges(true);
   EXPECT_FALSE(controller.codes().synchronizeBarcodesForDpi(600));  // text only: nothing refitted
-  EXPECT_EQ(controller.codes().barcodeGeometryDpi, 600);            // but the resolution recorded
+  EXPECT_EQ(controller.codes().barcodeGeometryDpi(), 600);          // but the resolution recorded
   EXPECT_TRUE(controller.document().hasUnsavedChanges());
-  controller.codes().barcodeGeometryDpi = 250;  // a stored value outside the list stays until set
+  controller.codes().setBarcodeGeometryDpi(250);  // a stored value outside the list stays until set
   EXPECT_FALSE(controller.codes().synchronizeBarcodesForDpi(300));
-  EXPECT_EQ(controller.codes().barcodeGeometryDpi, 250);
+  EXPECT_EQ(controller.codes().barcodeGeometryDpi(), 250);
 }
 
 TEST_F(MobileBarcodeDpi, AFailingRefitPassesItsErrorOnAndRestoresTheFlags) {
   const auto code = code128(3, 300);
   code->barcodeType = QStringLiteral("NOT A TYPE");  // the encoder settings builder refuses it
-  controller.codes().barcodeGeometryDpi = 300;
+  controller.codes().setBarcodeGeometryDpi(300);
   controller.document().setHasUnsavedChanges(true);
   EXPECT_THROW(controller.codes().synchronizeBarcodesForDpi(600), MobileBarcodeArgumentError);
-  EXPECT_EQ(controller.codes().barcodeGeometryDpi, 300);
+  EXPECT_EQ(controller.codes().barcodeGeometryDpi(), 300);
   EXPECT_FALSE(controller.document().isApplyingState());
   EXPECT_TRUE(controller.document().hasUnsavedChanges());
 }
@@ -139,7 +140,7 @@ TEST_F(MobileBarcodeDpi, TwoDimensionalCodesAcrossResolutions) {
   pdf->pdf417RowHeightRatio = 3;
   const double pdfLeft = pdf->x - pdf->width / 2;
   const double pdfTop = pdf->y - pdf->height / 2;
-  controller.codes().barcodeGeometryDpi = 300;
+  controller.codes().setBarcodeGeometryDpi(300);
   ASSERT_TRUE(controller.codes().synchronizeBarcodesForDpi(203));
   EXPECT_EQ(qr->qrSize, 67);
   EXPECT_NEAR(qr->width, 21 * 67 * 25.4 / 203, 1e-9);
@@ -148,7 +149,7 @@ TEST_F(MobileBarcodeDpi, TwoDimensionalCodesAcrossResolutions) {
   EXPECT_NEAR(qr->y - qr->height / 2, 30 - 0.5, 1e-9);
   // 10 rows of modules 2 dots wide and 3 module widths high at 203 dpi.
   EXPECT_EQ(pdf->qrSize, 3);
-  const auto geometry = controller.codes()._matrixBarcodeGeometryForShape(*pdf);
+  const auto geometry = controller.codes().matrixBarcodeGeometryForShape(*pdf);
   ASSERT_TRUE(geometry);
   EXPECT_EQ(geometry->heightModules, 10);
   EXPECT_NEAR(pdf->height, 10 * 3 * 3 * 25.4 / 203, 1e-9);
@@ -156,16 +157,16 @@ TEST_F(MobileBarcodeDpi, TwoDimensionalCodesAcrossResolutions) {
   EXPECT_NEAR(pdf->y - pdf->height / 2, pdfTop, 1e-9);
 
   pdf->qrSize = 2;
-  controller.codes()._resizeMatrixBarcodeForDpi(*pdf, 300, 3, 203, 2);
+  controller.codes().resizeMatrixBarcodeForDpi(*pdf, 300, 3, 203, 2);
   EXPECT_NEAR(pdf->height, 7.507, 5e-4);
   // No geometry: the box scales physically at its corner.
-  controller.codes().matrixGeometryResolver = [](const ZintRequest &) { return std::nullopt; };
+  controller.codes().setMatrixGeometryResolver([](const ZintRequest &) { return std::nullopt; });
   const auto dm = add(MobileShapeType::dataMatrix, 20, 20, 10, 10);
-  controller.codes()._resizeMatrixBarcodeForDpi(*dm, 300, 3, 203, 3);
+  controller.codes().resizeMatrixBarcodeForDpi(*dm, 300, 3, 203, 3);
   EXPECT_NEAR(dm->width, 10 * 300.0 / 203.0, 1e-9);
   EXPECT_NEAR(dm->x - dm->width / 2, 15, 1e-9);
   for (const double bad : {0.0, -1.0, double(NAN), double(INFINITY)}) {
-    controller.codes()._scale2DShapeAtTopLeft(*dm, bad);
+    controller.codes().scale2DShapeAtTopLeft(*dm, bad);
   }
   EXPECT_NEAR(dm->width, 10 * 300.0 / 203.0, 1e-9);
 }
@@ -181,13 +182,13 @@ TEST_F(MobileBarcodeDpi, TheCrossResolutionNoticeNamesBothResolutions) {
     notices->infos.clear();
     notices->durations.clear();
     globals::printerSeries["tphDpi"] = c.printer;
-    controller.document()._notifyIfCrossDpi(c.source);
+    controller.document().notifyIfCrossDpi(c.source);
     EXPECT_EQ(notices->infos.size(), c.shown ? 1 : 0) << c.source.value_or(-9);
   }
   notices->infos.clear();
   notices->durations.clear();
   globals::printerSeries["tphDpi"] = 1;
-  controller.document()._notifyIfCrossDpi(0);
+  controller.document().notifyIfCrossDpi(0);
   ASSERT_EQ(notices->infos.size(), 1);
   EXPECT_EQ(notices->infos[0],
             QStringLiteral(
@@ -198,11 +199,11 @@ TEST_F(MobileBarcodeDpi, TheCrossResolutionNoticeNamesBothResolutions) {
 }
 
 TEST_F(MobileBarcodeDpi, QrModuleCountsAndTheirFallbacks) {
-  EXPECT_EQ(controller.codes()._qrModuleCount(QString(), 0, 0, 0, 0), 21);  // one blank
+  EXPECT_EQ(controller.codes().qrModuleCount(QString(), 0, 0, 0, 0), 21);  // one blank
   const QString tooLong(300, QLatin1Char('x'));
-  EXPECT_EQ(controller.codes()._qrModuleCount(tooLong, 3, 0, 0, 0), 29);  // version 3 refused by zint
+  EXPECT_EQ(controller.codes().qrModuleCount(tooLong, 3, 0, 0, 0), 29);  // version 3 refused by zint
   const QString oversized(3000, QLatin1Char('x'));
-  EXPECT_EQ(controller.codes()._qrModuleCount(oversized, 0, 0, 0, 0), 21);
+  EXPECT_EQ(controller.codes().qrModuleCount(oversized, 0, 0, 0, 0), 21);
   // The plain encoder at its byte capacities of versions 1 and 2 at level L (17 and 32).
   EXPECT_EQ(mobile_qr_encoding::plainQrModuleCount(QByteArray(17, 'a'), 1), 21);
   EXPECT_EQ(mobile_qr_encoding::plainQrModuleCount(QByteArray(18, 'a'), 1), 25);
@@ -210,7 +211,7 @@ TEST_F(MobileBarcodeDpi, QrModuleCountsAndTheirFallbacks) {
   EXPECT_EQ(mobile_qr_encoding::plainQrModuleCount(QByteArray(3000, 'a'), 1), std::nullopt);
   // GS1 data without an application identifier: zint refuses, the plain encoder answers.
   ASSERT_FALSE(MobileQrEncoding::moduleCount(QStringLiteral("abc"), 1, 0, 0, std::nullopt));
-  EXPECT_EQ(controller.codes()._qrModuleCount(QStringLiteral("abc"), 0, 0, 1, 0),
+  EXPECT_EQ(controller.codes().qrModuleCount(QStringLiteral("abc"), 0, 0, 1, 0),
             *mobile_qr_encoding::plainQrModuleCount("abc", 1));
   // Mask 9 is automatic; correction levels 0..3 are options 1..4.
   EXPECT_FALSE(MobileQrEncoding::settings(0, 0, 9, std::nullopt).option3);
@@ -223,7 +224,7 @@ TEST_F(MobileBarcodeDpi, QrBoxesAndDragsSnapToWholeModules) {
   const auto qr = add(MobileShapeType::qrCode, 40, 30, 5, 5);
   qr->qrData = QStringLiteral("12345678");
   qr->qrSize = 6;
-  controller.codes()._resizeQrToModules(*qr, 300);
+  controller.codes().resizeQrToModules(*qr, 300);
   EXPECT_NEAR(qr->width, 10.668, 1e-9);
   EXPECT_EQ(qr->height, qr->width);
   EXPECT_EQ(qr->x, 40);  // the centre stays
@@ -250,7 +251,7 @@ TEST_F(MobileBarcodeDpi, MatrixRequestsPerKind) {
     pdf->pdf417Rows = c.rows;
     pdf->pdf417Columns = c.columns;
     pdf->qrErrorCorrectLevel = c.level;
-    const auto request = controller.codes()._matrixBarcodeRequestForShape(*pdf);
+    const auto request = controller.codes().matrixBarcodeRequestForShape(*pdf);
     ASSERT_TRUE(request);
     EXPECT_EQ(request->symbology, 55);
     EXPECT_EQ(request->inputMode, 64);
@@ -259,13 +260,13 @@ TEST_F(MobileBarcodeDpi, MatrixRequestsPerKind) {
     EXPECT_EQ(request->option1, c.option1) << c.level;
   }
   pdf->qrEncodingMode = 2;
-  EXPECT_EQ(controller.codes()._matrixBarcodeRequestForShape(*pdf)->symbology, 56);
+  EXPECT_EQ(controller.codes().matrixBarcodeRequestForShape(*pdf)->symbology, 56);
 
   const auto hanxin = add(MobileShapeType::hanxinCode);
   hanxin->qrMaskMode = 5;
   hanxin->qrVersionNumber = 90;
   hanxin->qrErrorCorrectLevel = 7;
-  const auto hx = controller.codes()._matrixBarcodeRequestForShape(*hanxin);
+  const auto hx = controller.codes().matrixBarcodeRequestForShape(*hanxin);
   EXPECT_EQ(hx->symbology, 116);
   EXPECT_FALSE(hx->option3);
   EXPECT_EQ(hx->option2, 84);
@@ -275,22 +276,22 @@ TEST_F(MobileBarcodeDpi, MatrixRequestsPerKind) {
   dm->dataMatrixSize = 0;
   dm->dataMatrixSquareOnly = true;
   dm->dataMatrixDmre = true;
-  EXPECT_EQ(controller.codes()._matrixBarcodeRequestForShape(*dm)->option3, 100);
+  EXPECT_EQ(controller.codes().matrixBarcodeRequestForShape(*dm)->option3, 100);
   dm->dataMatrixSquareOnly = false;
-  EXPECT_EQ(controller.codes()._matrixBarcodeRequestForShape(*dm)->option3, 101);
+  EXPECT_EQ(controller.codes().matrixBarcodeRequestForShape(*dm)->option3, 101);
   dm->dataMatrixSize = 12;
-  EXPECT_FALSE(controller.codes()._matrixBarcodeRequestForShape(*dm)->option3);
-  EXPECT_EQ(controller.codes()._matrixBarcodeRequestForShape(*dm)->option2, 12);
+  EXPECT_FALSE(controller.codes().matrixBarcodeRequestForShape(*dm)->option3);
+  EXPECT_EQ(controller.codes().matrixBarcodeRequestForShape(*dm)->option2, 12);
   dm->dataMatrixEncodingMode = 2;
-  EXPECT_EQ(controller.codes()._matrixBarcodeRequestForShape(*dm)->symbology, 102);
-  EXPECT_FALSE(controller.codes()._matrixBarcodeRequestForShape(*add(MobileShapeType::qrCode)));
+  EXPECT_EQ(controller.codes().matrixBarcodeRequestForShape(*dm)->symbology, 102);
+  EXPECT_FALSE(controller.codes().matrixBarcodeRequestForShape(*add(MobileShapeType::qrCode)));
 }
 
 TEST_F(MobileBarcodeDpi, MatrixDragsSnapToWholeModulesOrResizeLikeAnyElement) {
   const auto dm = add(MobileShapeType::dataMatrix, 40, 30, 5, 5);
   dm->dataMatrixData = QStringLiteral("12345678");
   controller.editing().setSelectedShapeIndex(0);
-  const auto geometry = controller.codes()._matrixBarcodeGeometryForShape(*dm);
+  const auto geometry = controller.codes().matrixBarcodeGeometryForShape(*dm);
   ASSERT_TRUE(geometry);
   const double unit = geometry->widthModules * 25.4 / 300;
   controller.codes().updateSelectedMatrixCodeSizeFromDrag(unit * 7.4, unit * 3);  // square: the larger side
@@ -299,7 +300,7 @@ TEST_F(MobileBarcodeDpi, MatrixDragsSnapToWholeModulesOrResizeLikeAnyElement) {
   EXPECT_NEAR(dm->height, 7 * unit, 1e-9);
   EXPECT_EQ(dm->x, 40);
 
-  controller.codes().matrixGeometryResolver = [](const ZintRequest &) { return std::nullopt; };
+  controller.codes().setMatrixGeometryResolver([](const ZintRequest &) { return std::nullopt; });
   controller.codes().updateSelectedMatrixCodeSizeFromDrag(12, 8);
   EXPECT_EQ(dm->dataMatrixXDimension, 7);
   EXPECT_NEAR(dm->width, 12, 1e-9);
@@ -310,7 +311,7 @@ TEST_F(MobileBarcodeDpi, SizedCodesReadBackAtTheirModuleSizeInDots) {
   const auto qr = add(MobileShapeType::qrCode, 40, 30, 5, 5);
   qr->qrData = QStringLiteral("https://example.com/label?id=42");
   qr->qrSize = 4;
-  controller.codes()._resizeQrToModules(*qr, 203);
+  controller.codes().resizeQrToModules(*qr, 203);
   const auto vector = MobileQrEncoding::encodeVector(qr->effectiveQrData(), 0, 0, 0, std::nullopt);
   ASSERT_TRUE(vector);
   const QImage qrPicture = barcode_readback::render(*vector, 2, qr->qrSize, 4);
@@ -320,10 +321,10 @@ TEST_F(MobileBarcodeDpi, SizedCodesReadBackAtTheirModuleSizeInDots) {
   const auto dm = add(MobileShapeType::dataMatrix, 40, 30, 5, 5);
   dm->dataMatrixData = QStringLiteral("LOT 2026-12-19");
   dm->dataMatrixXDimension = 4;
-  controller.codes().barcodeGeometryDpi = 300;
+  controller.codes().setBarcodeGeometryDpi(300);
   controller.codes().synchronizeBarcodesForDpi(600);
   EXPECT_EQ(dm->dataMatrixXDimension, 8);
-  const auto request = controller.codes()._matrixBarcodeRequestForShape(*dm);
+  const auto request = controller.codes().matrixBarcodeRequestForShape(*dm);
   const zint::BarcodeResult result = BarcodeGenerationService::instance().generate(*request);
   ASSERT_TRUE(result.vectorOutput);
   const QImage dmPicture =

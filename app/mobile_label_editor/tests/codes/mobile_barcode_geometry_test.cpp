@@ -41,10 +41,10 @@ class MobileBarcodeGeometryOfShapes : public testing::Test {
   }
   // A resolver that counts its calls and answers what the test sets.
   void countCalls() {
-    controller.codes().barcodeGeometryResolver = [this](const MobileBarcodeZintSettings &) {
+    controller.codes().setBarcodeGeometryResolver([this](const MobileBarcodeZintSettings &) {
       ++calls;
       return answer;
-    };
+    });
   }
 
   Controller controller;
@@ -74,14 +74,14 @@ std::array<double, 3> numbersOf(const Controller &c, const MobileShape &s) {
 TEST_F(MobileBarcodeGeometryOfShapes, AnEqualSpecIsAnsweredFromTheCacheEvenWhenItFailed) {
   countCalls();
   const auto code = add("CODE128", "12345678");
-  EXPECT_EQ(controller.codes()._barcodeGeometryForShape(*code)->moduleCount, 50);
-  EXPECT_EQ(controller.codes()._barcodeGeometryForShape(*code)->hrtText, QStringLiteral("X"));
+  EXPECT_EQ(controller.codes().barcodeGeometryForShape(*code)->moduleCount, 50);
+  EXPECT_EQ(controller.codes().barcodeGeometryForShape(*code)->hrtText, QStringLiteral("X"));
   EXPECT_EQ(calls, 1);
 
   answer.reset();
   const auto failing = add("CODE128", "failing");
-  EXPECT_FALSE(controller.codes()._barcodeGeometryForShape(*failing));
-  EXPECT_FALSE(controller.codes()._barcodeGeometryForShape(*failing));
+  EXPECT_FALSE(controller.codes().barcodeGeometryForShape(*failing));
+  EXPECT_FALSE(controller.codes().barcodeGeometryForShape(*failing));
   EXPECT_EQ(calls, 2);  // a failure is kept like a success
 
   // A change of what is encoded asks again: data, type, an option, the previewed record.
@@ -93,14 +93,14 @@ TEST_F(MobileBarcodeGeometryOfShapes, AnEqualSpecIsAnsweredFromTheCacheEvenWhenI
   for (const auto &[name, change] : changes) {
     const int before = calls;
     change();
-    controller.codes()._barcodeGeometryForShape(*code);
-    controller.codes()._barcodeGeometryForShape(*code);
+    controller.codes().barcodeGeometryForShape(*code);
+    controller.codes().barcodeGeometryForShape(*code);
     EXPECT_EQ(calls, before + 1) << name;
   }
   // A loose copy is not a shape of the document: resolved, never cached.
   const MobileShape copy = *code;
-  controller.codes()._barcodeGeometryForShape(copy);
-  controller.codes()._barcodeGeometryForShape(copy);
+  controller.codes().barcodeGeometryForShape(copy);
+  controller.codes().barcodeGeometryForShape(copy);
   EXPECT_EQ(calls, 7);
 }
 
@@ -112,24 +112,24 @@ TEST_F(MobileBarcodeGeometryOfShapes, ANewPreviewRecordIsANewSpec) {
   code->dataLinkers = {serial};
   controller.document().setPrintAmount(5);
   const QString first = controller.codes().previewDataForShape(*code);
-  controller.codes()._barcodeGeometryForShape(*code);
+  controller.codes().barcodeGeometryForShape(*code);
   controller.codes().setPreviewRecordIndex(1);
   ASSERT_NE(controller.codes().previewDataForShape(*code), first);
-  controller.codes()._barcodeGeometryForShape(*code);
-  controller.codes()._barcodeGeometryForShape(*code);
+  controller.codes().barcodeGeometryForShape(*code);
+  controller.codes().barcodeGeometryForShape(*code);
   EXPECT_EQ(calls, 2);
 }
 
 TEST_F(MobileBarcodeGeometryOfShapes, UndoCopiesStartUncachedAndDeletedShapesLeaveTheCache) {
   countCalls();
   const auto code = add("CODE128", "12345678");
-  controller.codes()._barcodeGeometryForShape(*code);
+  controller.codes().barcodeGeometryForShape(*code);
   controller.document().pushUndoState();
   controller.document().undo();
   ASSERT_EQ(controller.document().shapes().size(), 1u);
   const MobileShapePtr restored = controller.document().shapes()[0];
   ASSERT_NE(restored.get(), code.get());
-  controller.codes()._barcodeGeometryForShape(*restored);
+  controller.codes().barcodeGeometryForShape(*restored);
   EXPECT_EQ(calls, 2);
 
   // The old object is gone from the document: its entry is weak and goes at the next store.
@@ -137,23 +137,23 @@ TEST_F(MobileBarcodeGeometryOfShapes, UndoCopiesStartUncachedAndDeletedShapesLea
   const_cast<MobileShapePtr &>(code).reset();
   EXPECT_TRUE(old.expired());
   add("CODE128", "other");
-  controller.codes()._barcodeGeometryForShape(*controller.document().shapes().back());
-  EXPECT_EQ(controller.codes()._barcodeGeometryCache.size(), 2u);
-  EXPECT_TRUE(std::none_of(controller.codes()._barcodeGeometryCache.begin(),
-                           controller.codes()._barcodeGeometryCache.end(),
+  controller.codes().barcodeGeometryForShape(*controller.document().shapes().back());
+  EXPECT_EQ(controller.codes().barcodeGeometryCache().size(), 2u);
+  EXPECT_TRUE(std::none_of(controller.codes().barcodeGeometryCache().begin(),
+                           controller.codes().barcodeGeometryCache().end(),
                            [](const auto &entry) { return entry.second.owner.expired(); }));
 }
 
 TEST_F(MobileBarcodeGeometryOfShapes, Code128AtThreeHundredDpiWithZint) {
   const auto code = add("CODE128", "12345678");
-  const auto geometry = controller.codes()._barcodeGeometryForShape(*code);
+  const auto geometry = controller.codes().barcodeGeometryForShape(*code);
   ASSERT_TRUE(geometry);
   EXPECT_EQ(geometry->moduleCount, 79);
   EXPECT_EQ(geometry->hrtText, QStringLiteral("12345678"));
-  EXPECT_NEAR(controller.codes()._barcodeUnitWidthMmForShape(*code, {}, 300), 6.688667, 1e-6);
+  EXPECT_NEAR(controller.codes().barcodeUnitWidthMmForShape(*code, {}, 300), 6.688667, 1e-6);
   // Its own 3 dots per module with the text hidden.
   code->showHumanReadableText = false;
-  controller.codes()._snapBarcodeWidthForShape(*code, 300);
+  controller.codes().snapBarcodeWidthForShape(*code, 300);
   EXPECT_NEAR(code->width, 20.066, 1e-9);
   EXPECT_EQ(code->multiplier, 3);
   EXPECT_DOUBLE_EQ(controller.codes().barcodeBarsWidthMm(*code), code->width);
@@ -163,7 +163,7 @@ TEST_F(MobileBarcodeGeometryOfShapes, Code128AtThreeHundredDpiWithZint) {
   code->width = 10;
   code->expandFromCenter = true;
   const double centre = code->x;
-  controller.codes()._snapBarcodeWidthForShape(*code, 300);
+  controller.codes().snapBarcodeWidthForShape(*code, 300);
   EXPECT_NEAR(code->width, 20.066, 1e-9);
   EXPECT_EQ(code->x, centre);
 
@@ -171,7 +171,7 @@ TEST_F(MobileBarcodeGeometryOfShapes, Code128AtThreeHundredDpiWithZint) {
   const double unit = 79 * 25.4 / 300;
   const std::pair<double, int> snaps[] = {{2.5, 3}, {0.4, 1}, {31, 30}};
   for (const auto &[units, multiplier] : snaps) {
-    controller.codes()._applyBarcodeSnapFromWidth(*code, units * unit, {}, 300);
+    controller.codes().applyBarcodeSnapFromWidth(*code, units * unit, {}, 300);
     EXPECT_EQ(code->code128Size, multiplier) << units;
     EXPECT_EQ(code->multiplier, multiplier) << units;
     EXPECT_NEAR(code->width, multiplier * unit, 1e-9) << units;
@@ -182,9 +182,9 @@ TEST_F(MobileBarcodeGeometryOfShapes, TextWiderThanTheBarsWidensTheBoxExceptForF
   const auto code = add("CODE128", "1234");
   code->barcodeFontSize = 4;
   code->code128Size = 1;
-  const double unit = controller.codes()._barcodeUnitWidthMmForShape(*code, {}, 300);
-  controller.codes()._applyBarcodeSnapFromWidth(*code, unit, {}, 300);
-  const double text = controller.codes()._barcodeHrtTextWidthMm(*code);
+  const double unit = controller.codes().barcodeUnitWidthMmForShape(*code, {}, 300);
+  controller.codes().applyBarcodeSnapFromWidth(*code, unit, {}, 300);
+  const double text = controller.codes().barcodeHrtTextWidthMm(*code);
   ASSERT_GT(text, unit);
   EXPECT_DOUBLE_EQ(code->width, text);
   EXPECT_NEAR(controller.codes().minimumBarcodeWidthMm(*code), text, 1e-9);
@@ -199,8 +199,8 @@ TEST_F(MobileBarcodeGeometryOfShapes, TextWiderThanTheBarsWidensTheBoxExceptForF
     const auto ean = add(type, data);
     ean->barcodeFontSize = 6;  // far wider text than bars at one module
     ean->multiplier = 1;
-    EXPECT_EQ(controller.codes()._barcodeHrtTextWidthMm(*ean), 0) << type;
-    const double eanUnit = controller.codes()._barcodeUnitWidthMmForShape(*ean);
+    EXPECT_EQ(controller.codes().barcodeHrtTextWidthMm(*ean), 0) << type;
+    const double eanUnit = controller.codes().barcodeUnitWidthMmForShape(*ean);
     ASSERT_GT(eanUnit, 0) << type;
     EXPECT_NEAR(controller.codes().minimumBarcodeWidthMm(*ean), eanUnit, 1e-9) << type;
   }
@@ -208,23 +208,25 @@ TEST_F(MobileBarcodeGeometryOfShapes, TextWiderThanTheBarsWidensTheBoxExceptForF
 
 TEST_F(MobileBarcodeGeometryOfShapes, StartAndStopCharactersAreShownOnlyWhenAsked) {
   const auto code39 = add("CODE39", "ABC");
-  EXPECT_EQ(controller.codes()._barcodeGeometryForShape(*code39)->hrtText, QStringLiteral("*ABC*"));
-  EXPECT_EQ(controller.codes()._barcodeHrtTextForShape(*code39), QStringLiteral("ABC"));
+  EXPECT_EQ(controller.codes().barcodeGeometryForShape(*code39)->hrtText, QStringLiteral("*ABC*"));
+  EXPECT_EQ(controller.codes().barcodeHrtTextForShape(*code39), QStringLiteral("ABC"));
   code39->code39ShowStartStopChar = true;
-  EXPECT_EQ(controller.codes()._barcodeHrtTextForShape(*code39), QStringLiteral("*ABC*"));
+  EXPECT_EQ(controller.codes().barcodeHrtTextForShape(*code39), QStringLiteral("*ABC*"));
 
   // Without a geometry the data stands in; Codabar drops one A-D at each end.
-  controller.codes().barcodeGeometryResolver = [](const MobileBarcodeZintSettings &) { return std::nullopt; };
+  controller.codes().setBarcodeGeometryResolver(
+      [](const MobileBarcodeZintSettings &) { return std::nullopt; });
   const auto codabar = add("CODABAR", "a123D");
-  EXPECT_EQ(controller.codes()._barcodeHrtTextForShape(*codabar), QStringLiteral("123"));
-  EXPECT_EQ(controller.codes()._barcodeHrtTextForShape(*codabar, QStringLiteral("AB12CD")),
+  EXPECT_EQ(controller.codes().barcodeHrtTextForShape(*codabar), QStringLiteral("123"));
+  EXPECT_EQ(controller.codes().barcodeHrtTextForShape(*codabar, QStringLiteral("AB12CD")),
             QStringLiteral("B12C"));
   codabar->codabarShowStartStopChar = true;
-  EXPECT_EQ(controller.codes()._barcodeHrtTextForShape(*codabar), QStringLiteral("a123D"));
+  EXPECT_EQ(controller.codes().barcodeHrtTextForShape(*codabar), QStringLiteral("a123D"));
 }
 
 TEST_F(MobileBarcodeGeometryOfShapes, WithoutGeometryTheOlderEncodersGiveTheUnitWidth) {
-  controller.codes().barcodeGeometryResolver = [](const MobileBarcodeZintSettings &) { return std::nullopt; };
+  controller.codes().setBarcodeGeometryResolver(
+      [](const MobileBarcodeZintSettings &) { return std::nullopt; });
   const struct {
     const char *type;
     const char *data;
@@ -236,14 +238,14 @@ TEST_F(MobileBarcodeGeometryOfShapes, WithoutGeometryTheOlderEncodersGiveTheUnit
                {"CODABAR", "12345678", 1.00011}};
   for (const auto &c : cases) {
     const auto code = add(c.type, c.data);
-    const int count = controller.codes()._barcodeBitLengthForShape(*code, code->barcodeData);
+    const int count = controller.codes().barcodeBitLengthForShape(*code, code->barcodeData);
     ASSERT_GT(count, 0) << c.type;
-    EXPECT_NEAR(controller.codes()._barcodeUnitWidthMmForShape(*code, {}, 203), 25.4 / 203 * count * c.factor,
+    EXPECT_NEAR(controller.codes().barcodeUnitWidthMmForShape(*code, {}, 203), 25.4 / 203 * count * c.factor,
                 1e-12)
         << c.type;
   }
   const auto empty = add("CODE128", "");
-  EXPECT_EQ(controller.codes()._barcodeUnitWidthMmForShape(*empty), 0);
+  EXPECT_EQ(controller.codes().barcodeUnitWidthMmForShape(*empty), 0);
 }
 
 TEST_F(MobileBarcodeGeometryOfShapes, ReadableTextWidthsFollowTheFamilyMapping) {
@@ -262,34 +264,34 @@ TEST_F(MobileBarcodeGeometryOfShapes, ReadableTextWidthsFollowTheFamilyMapping) 
   for (const auto &c : cases) {
     code->barcodeFontFamily = QString::fromUtf8(c.family);
     const double expected = referenceWidthMm(QString::fromLatin1(c.qtFamily), c.weight, "12345678", fontMm);
-    EXPECT_NEAR(controller.codes()._barcodeHrtTextWidthMm(*code), expected, expected * 0.02) << c.family;
+    EXPECT_NEAR(controller.codes().barcodeHrtTextWidthMm(*code), expected, expected * 0.02) << c.family;
   }
   // The families really differ, so the mapping is what the table pins.
   EXPECT_GT(std::abs(referenceWidthMm("Noto Serif", QFont::Normal, "12345678", fontMm) -
                      referenceWidthMm("Inter", QFont::Bold, "12345678", fontMm)),
             0.05);
   code->showHumanReadableText = false;
-  EXPECT_EQ(controller.codes()._barcodeHrtTextWidthMm(*code), 0);
+  EXPECT_EQ(controller.codes().barcodeHrtTextWidthMm(*code), 0);
   code->showHumanReadableText = true;
   code->barcodeFontSize = -1;
-  EXPECT_EQ(controller.codes()._barcodeHrtTextWidthMm(*code), 0);
+  EXPECT_EQ(controller.codes().barcodeHrtTextWidthMm(*code), 0);
 }
 
 TEST_F(MobileBarcodeGeometryOfShapes, MinimumSizesGrowOnlyAndKeepTheirEdges) {
   const auto code = add("CODE128", "12345678", 40, 50);
-  EXPECT_FALSE(controller.codes()._ensureBarcodeMinimumWidth(*code, code->barcodeData, 300));
+  EXPECT_FALSE(controller.codes().ensureBarcodeMinimumWidth(*code, code->barcodeData, 300));
   EXPECT_EQ(code->width, 50);
 
   code->width = 2;
-  EXPECT_TRUE(controller.codes()._ensureBarcodeMinimumWidth(*code, code->barcodeData, 300));
+  EXPECT_TRUE(controller.codes().ensureBarcodeMinimumWidth(*code, code->barcodeData, 300));
   EXPECT_NEAR(code->width, 20.066, 1e-9);
 
   code->height = 1;
   code->y = 20;
-  EXPECT_TRUE(controller.codes()._ensureBarcodeMinimumHeight(*code));
-  EXPECT_NEAR(code->height, controller.codes()._minimumBarcodeHeightMm(*code), 1e-12);
+  EXPECT_TRUE(controller.codes().ensureBarcodeMinimumHeight(*code));
+  EXPECT_NEAR(code->height, controller.codes().minimumBarcodeHeightMm(*code), 1e-12);
   EXPECT_NEAR(code->y - code->height / 2, 20 - 0.5, 1e-12);  // top edge kept
-  EXPECT_FALSE(controller.codes()._ensureBarcodeMinimumHeight(*code));
+  EXPECT_FALSE(controller.codes().ensureBarcodeMinimumHeight(*code));
 }
 
 TEST_F(MobileBarcodeGeometryOfShapes, PreviewWidthsLeaveTheChangedFlagAndTheUndoHistoryAlone) {
@@ -305,7 +307,7 @@ TEST_F(MobileBarcodeGeometryOfShapes, PreviewWidthsLeaveTheChangedFlagAndTheUndo
     controller.document().setHasUnsavedChanges(dirty);
     narrow->width = 4;
     narrow->x = 20;
-    controller.codes()._ensureBarcodeWidthsForCurrentPreview(300);
+    controller.codes().ensureBarcodeWidthsForCurrentPreview(300);
     EXPECT_NEAR(narrow->width, 20.066, 1e-9);
     EXPECT_NEAR(narrow->x - narrow->width / 2, 18, 1e-9);  // left edge kept
     EXPECT_EQ(wide->width, 40);
@@ -315,7 +317,7 @@ TEST_F(MobileBarcodeGeometryOfShapes, PreviewWidthsLeaveTheChangedFlagAndTheUndo
   }
   EXPECT_EQ(applyingWhenRefreshed, (std::vector<bool>{true, true}));
   // Nothing to widen: no refresh.
-  controller.codes()._ensureBarcodeWidthsForCurrentPreview(300);
+  controller.codes().ensureBarcodeWidthsForCurrentPreview(300);
   EXPECT_EQ(shapesChanged.count(), 2);
 }
 

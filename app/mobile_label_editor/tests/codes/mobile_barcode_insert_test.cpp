@@ -39,8 +39,8 @@ class MobileBarcodeResizing : public MobileBarcodeInsertion {
  protected:
   void SetUp() override {
     ASSERT_EQ(insert("CODE128").outcome, Outcome::added);
-    unit = controller.codes()._barcodeUnitWidthMmForShape(last());
-    hrt = controller.codes()._barcodeHrtTextWidthMm(last());
+    unit = controller.codes().barcodeUnitWidthMmForShape(last());
+    hrt = controller.codes().barcodeHrtTextWidthMm(last());
     ASSERT_GT(unit, 0);
     ASSERT_GT(hrt, unit) << "the cases below need the text wider than one module";
     ASSERT_LT(hrt, 3 * unit);
@@ -120,9 +120,9 @@ TEST_F(MobileBarcodeInsertion, ABarcodeTooWideForTheLabelIsBlockedUnlessAllowed)
     EXPECT_GT(blocked.requiredWidthMm, 10.01);
     EXPECT_TRUE(controller.document().shapes().empty());
     EXPECT_TRUE(controller.document().undoStack().empty());
-    const MobileBarcodeInsertDraft hidden = controller.codes()._createDefaultBarcodeInsertDraft(
+    const MobileBarcodeInsertDraft hidden = controller.codes().createDefaultBarcodeInsertDraft(
         QString::fromLatin1(c.data), QStringLiteral("CODE128"), false);
-    EXPECT_EQ(controller.codes()._barcodeInsertDraftFitsLabel(hidden), c.fitsWithoutText);
+    EXPECT_EQ(controller.codes().barcodeInsertDraftFitsLabel(hidden), c.fitsWithoutText);
     EXPECT_EQ(blocked.fitsWithoutHumanReadableText, c.fitsWithoutText);
 
     // Asked with the text hidden, it is judged without it; it never offers the same again.
@@ -157,7 +157,7 @@ TEST_F(MobileBarcodeInsertion, ALabelWithoutAValidSizeBlocksEveryInsertion) {
     SCOPED_TRACE(std::to_string(label.width) + " x " + std::to_string(label.height));
     controller.document().setLabelWidth(label.width);
     controller.document().setLabelHeight(label.height);
-    EXPECT_FALSE(controller.codes()._hasValidBarcodeInsertLabelSize());
+    EXPECT_FALSE(controller.codes().hasValidBarcodeInsertLabelSize());
     for (const Overflow overflow : {Overflow::reject, Overflow::allow}) {
       EXPECT_EQ(insert("CODE128", overflow).outcome, Outcome::blocked);
     }
@@ -168,19 +168,19 @@ TEST_F(MobileBarcodeInsertion, ALabelWithoutAValidSizeBlocksEveryInsertion) {
 
 TEST_F(MobileBarcodeInsertion, TheFitTestAllowsAHundredthOfAMillimetre) {
   const auto draftOf = [](double w, double h) { return MobileBarcodeInsertDraft{nullptr, w, h}; };
-  EXPECT_TRUE(controller.codes()._barcodeInsertDraftFitsLabel(draftOf(104.01, 75.01)));
-  EXPECT_FALSE(controller.codes()._barcodeInsertDraftFitsLabel(draftOf(104.02, 10)));
-  EXPECT_FALSE(controller.codes()._barcodeInsertDraftFitsLabel(draftOf(10, 75.02)));
-  EXPECT_FALSE(controller.codes()._barcodeInsertDraftFitsLabel(draftOf(0, 10)));
+  EXPECT_TRUE(controller.codes().barcodeInsertDraftFitsLabel(draftOf(104.01, 75.01)));
+  EXPECT_FALSE(controller.codes().barcodeInsertDraftFitsLabel(draftOf(104.02, 10)));
+  EXPECT_FALSE(controller.codes().barcodeInsertDraftFitsLabel(draftOf(10, 75.02)));
+  EXPECT_FALSE(controller.codes().barcodeInsertDraftFitsLabel(draftOf(0, 10)));
   EXPECT_FALSE(
-      controller.codes()._barcodeInsertDraftFitsLabel(draftOf(10, std::numeric_limits<double>::quiet_NaN())));
+      controller.codes().barcodeInsertDraftFitsLabel(draftOf(10, std::numeric_limits<double>::quiet_NaN())));
 }
 
 TEST_F(MobileBarcodeInsertion, OnALowLabelTheHeightIsAtLeastTheInsertionHeight) {
   controller.document().setLabelHeight(6);
   ASSERT_EQ(insert("CODE128").outcome, Outcome::added);
   // 80 % of 6 mm is 4.8 mm; the text's line and 3 mm of bars need more.
-  const double insertion = controller.codes()._insertionBarcodeHeightMm(last());
+  const double insertion = controller.codes().insertionBarcodeHeightMm(last());
   EXPECT_GT(insertion, 4.8);
   EXPECT_DOUBLE_EQ(last().height, insertion);
   EXPECT_NEAR(insertion, last().barcodeFontSize * 1.4 + 3, kInsertMm);
@@ -208,12 +208,12 @@ TEST_F(MobileBarcodeResizing, ADragKeepsTheLimitItRanInto) {
     SCOPED_TRACE(c.name);
     code.showHumanReadableText = c.showText;
     code.barcodeFontSize = c.fontSizeMm > 0 ? c.fontSizeMm : defaultFont;
-    controller.codes()._barcodeResizeBlockedReason = QStringLiteral("stale");
+    controller.codes().setBarcodeResizeBlockedReason(QStringLiteral("stale"));
     const double requested = c.requestedUnits < 0 ? (unit + hrt) / 2 : c.requestedUnits * unit;
     const double shown = controller.codes().snapBarcodeWidthForResize(code, requested);
     EXPECT_EQ(controller.codes().consumeBarcodeResizeBlockedReason(), c.reason);
     EXPECT_FALSE(controller.codes().consumeBarcodeResizeBlockedReason()) << "taken once";
-    const double textWidth = controller.codes()._barcodeHrtTextWidthMm(code);
+    const double textWidth = controller.codes().barcodeHrtTextWidthMm(code);
     const int expected = std::clamp(int(std::lround(requested / unit)), 1, 30);
     EXPECT_EQ(code.multiplier, expected) << "stored at once";
     EXPECT_EQ(code.code128Size, expected);
@@ -246,7 +246,7 @@ TEST_F(MobileBarcodeResizing, ADragAppliesTheSnappedMultiplierAndKeepsTheCentre)
 TEST_F(MobileBarcodeResizing, AHeightOnlyDragLeavesTheWidthAndNeverGoesBelowTheMinimum) {
   MobileShape &code = last();
   const double width = code.width;
-  const double minimum = controller.codes()._minimumBarcodeHeightMm(code);
+  const double minimum = controller.codes().minimumBarcodeHeightMm(code);
   const struct {
     double height;
     double expected;
@@ -296,7 +296,7 @@ TEST_F(MobileBarcodeResizing, PanelStepsStopAtTheirLimitsWithTheReason) {
     code.locked = false;
     code.showHumanReadableText = c.showText;
     controller.codes().updateSelectedBarcodeMultiplier(c.multiplier);
-    controller.codes()._snapBarcodeWidthForShape(code);  // whole modules for the text's new state
+    controller.codes().snapBarcodeWidthForShape(code);  // whole modules for the text's new state
     code.locked = c.locked;
     const std::size_t undos = controller.document().undoStack().size();
     EXPECT_EQ(controller.codes().stepSelectedBarcodeWidthFromPanel(c.direction), c.stepped);
@@ -304,7 +304,7 @@ TEST_F(MobileBarcodeResizing, PanelStepsStopAtTheirLimitsWithTheReason) {
     if (c.stepped) {
       const int next = c.multiplier + c.direction;
       EXPECT_EQ(code.multiplier, next);
-      EXPECT_NEAR(code.width, std::max(next * unit, controller.codes()._barcodeHrtTextWidthMm(code)),
+      EXPECT_NEAR(code.width, std::max(next * unit, controller.codes().barcodeHrtTextWidthMm(code)),
                   kInsertMm);
       EXPECT_DOUBLE_EQ(controller.editing().positionPanelWidth(), code.width);
     } else {
@@ -332,7 +332,7 @@ TEST_F(MobileBarcodeResizing, AStepKeepsTheLeftEdgeOnlyWhenUprightAndNotFromTheC
     code.y = 37.5;
     code.rotation = c.rotation;
     code.expandFromCenter = c.expandFromCenter;
-    EXPECT_EQ(MobileLabelCodesAndData::_anchorsLeftEdgeOnResize(code), c.keepsLeftEdge);
+    EXPECT_EQ(MobileLabelCodesAndData::anchorsLeftEdgeOnResize(code), c.keepsLeftEdge);
     const double left = code.x - code.width / 2;
     ASSERT_TRUE(controller.codes().stepSelectedBarcodeWidthFromPanel(1));
     if (c.keepsLeftEdge) {
@@ -346,12 +346,12 @@ TEST_F(MobileBarcodeResizing, AStepKeepsTheLeftEdgeOnlyWhenUprightAndNotFromTheC
 TEST_F(MobileBarcodeResizing, ALeftEdgeIsPutBackAfterAResizeOnlyWhenAnchored) {
   MobileShape &code = last();
   code.x = 40;
-  controller.codes()._restoreLeftEdgeAfterResize(code, false, 10);
+  controller.codes().restoreLeftEdgeAfterResize(code, false, 10);
   EXPECT_DOUBLE_EQ(code.x, 40);
-  controller.codes()._restoreLeftEdgeAfterResize(code, true, 10);
+  controller.codes().restoreLeftEdgeAfterResize(code, true, 10);
   EXPECT_DOUBLE_EQ(code.x, 10 + code.width / 2);
   code.x = std::numeric_limits<double>::quiet_NaN();  // no number: put back too
-  controller.codes()._restoreLeftEdgeAfterResize(code, true, 12);
+  controller.codes().restoreLeftEdgeAfterResize(code, true, 12);
   EXPECT_DOUBLE_EQ(code.x, 12 + code.width / 2);
 }
 

@@ -96,7 +96,7 @@ TEST(MobileBarcodeZintReadback, InsertedBarcodesReadBackAtTheirModuleWidth) {
       SCOPED_TRACE(multiplier);
       controller.codes().updateSelectedBarcodeMultiplier(multiplier);
       ASSERT_EQ(shape.effectiveBarcodeXDimension(), multiplier);
-      EXPECT_EQ(readAtItsDots(shape, controller.codes()._barcodeZintSpecForShape(shape, data)),
+      EXPECT_EQ(readAtItsDots(shape, controller.codes().barcodeZintSpecForShape(shape, data)),
                 kDefaultReads.at(type));
     }
   }

@@ -131,25 +131,25 @@ TEST(MobileControllerFields, ObservablesStartAtTheirInitialValues) {
 
 TEST(MobileControllerFields, PlainFieldsStartAtTheirInitialValues) {
   const MobileLabelContentEditorController controller;
-  ASSERT_TRUE(controller.codes().rfidShape);
-  EXPECT_EQ(controller.codes().rfidShape->type, MobileShapeType::text);
-  EXPECT_EQ(controller.codes().rfidShape->width, 0);
-  EXPECT_EQ(controller.codes().rfidShape->textContent, QString());
-  ASSERT_EQ(controller.codes().rfidDataList.size(), 3u);
-  EXPECT_EQ(controller.codes().rfidDataList[2],
+  ASSERT_TRUE(controller.codes().rfidShape());
+  EXPECT_EQ(controller.codes().rfidShape()->type, MobileShapeType::text);
+  EXPECT_EQ(controller.codes().rfidShape()->width, 0);
+  EXPECT_EQ(controller.codes().rfidShape()->textContent, QString());
+  ASSERT_EQ(controller.codes().rfidSettings().dataList.size(), 3u);
+  EXPECT_EQ(controller.codes().rfidSettings().dataList[2],
             (MobileRfidDataRow{QStringLiteral("EPC"), {}, QStringLiteral("Hex"), QStringLiteral("0")}));
-  EXPECT_EQ(controller.codes().rfidKillPwdBtn, (MobileRfidOptionChoice{true, false, false}));
-  EXPECT_EQ(controller.codes().rfidMemoryBank, QStringLiteral("EPC"));
-  EXPECT_EQ(controller.codes().barcodeGeometryDpi, 300);
-  EXPECT_EQ(controller.editing().textResizeShapeIndex, -1);
-  EXPECT_EQ(controller.editing().multiTouchStartScale, 1.0);
-  EXPECT_EQ(controller.editing().canvasBaseScale, 1.0);
-  EXPECT_EQ(controller.editing().keyboardType, MobileKeyboardType::multiline);
-  EXPECT_TRUE(controller.editing().recordTransaction);
+  EXPECT_EQ(controller.codes().rfidSettings().killPwdBtn, (MobileRfidOptionChoice{true, false, false}));
+  EXPECT_EQ(controller.codes().rfidSettings().memoryBank, QStringLiteral("EPC"));
+  EXPECT_EQ(controller.codes().barcodeGeometryDpi(), 300);
+  EXPECT_EQ(controller.editing().textResizeShapeIndex(), -1);
+  EXPECT_EQ(controller.editing().multiTouchStartScale(), 1.0);
+  EXPECT_EQ(controller.editing().canvasBaseScale(), 1.0);
+  EXPECT_EQ(controller.editing().keyboardType(), MobileKeyboardType::multiline);
+  EXPECT_TRUE(controller.editing().recordTransaction());
   EXPECT_FALSE(controller.document().isApplyingState());
   EXPECT_FALSE(controller.isDisposed);
-  EXPECT_FALSE(controller.editing().lastMetricsLabelWidthMm);
-  EXPECT_FALSE(controller.editing().textSheetSavedUndoStack);
+  EXPECT_FALSE(controller.editing().lastMetricsLabelWidthMm());
+  EXPECT_FALSE(controller.editing().textSheetSavedUndoStack());
   EXPECT_TRUE(controller.document().undoStack().empty());
 }
 

@@ -32,8 +32,8 @@ TEST_F(MobileTextSheet, OneOpeningRecordsOneUndoStepAndCancelDropsIt) {
   controller.document().setHasUnsavedChanges(false);
   controller.editing().openTextSheet(MobileKeyboardType::text, editsLabelName());
   EXPECT_TRUE(controller.editing().isTextSheetOpen());
-  EXPECT_EQ(controller.editing().textSheetController.text, QStringLiteral("start"));
-  EXPECT_EQ(controller.editing().textSheetController.selectionBase, 5);
+  EXPECT_EQ(controller.editing().textSheetController().text, QStringLiteral("start"));
+  EXPECT_EQ(controller.editing().textSheetController().selectionBase, 5);
 
   controller.editing().onTextSheetChanged(QStringLiteral("s1"));
   controller.editing().onTextSheetChanged(QStringLiteral("s12"));
@@ -64,9 +64,9 @@ TEST_F(MobileTextSheet, CommitKeepsTheStepAndWithoutATransactionEveryEditRecords
   controller.editing().onTextSheetChanged(QStringLiteral("1"));
   controller.editing().onTextSheetChanged(QStringLiteral("12"));
   EXPECT_EQ(controller.document().undoStack().size(), 3u);
-  controller.editing()._closeTextSheet();
-  EXPECT_TRUE(controller.editing().recordTransaction);  // the next opening starts from the default
-  EXPECT_FALSE(controller.editing().onChanged);
+  controller.editing().closeTextSheet();
+  EXPECT_TRUE(controller.editing().recordTransaction());  // the next opening starts from the default
+  EXPECT_FALSE(controller.editing().textSheetOnChanged());
 }
 
 TEST_F(MobileTextSheet, AGivenTextHolderIsEditedAndOutlivedSafely) {
@@ -76,7 +76,7 @@ TEST_F(MobileTextSheet, AGivenTextHolderIsEditedAndOutlivedSafely) {
   options.initialText = QStringLiteral("ignored");
   options.onChanged = [this](const QString &text) { received.push_back(text); };
   controller.editing().openTextSheet(MobileKeyboardType::text, options);
-  EXPECT_EQ(controller.editing().initialText, QStringLiteral("held"));
+  EXPECT_EQ(controller.editing().initialText(), QStringLiteral("held"));
   controller.editing().onTextSheetChanged(QStringLiteral("held!"));
   EXPECT_EQ(holder->text(), QStringLiteral("held!"));
   EXPECT_TRUE(received.empty());  // the holder takes the edits instead

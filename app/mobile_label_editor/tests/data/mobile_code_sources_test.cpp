@@ -186,9 +186,9 @@ TEST_F(MobileCodeSources, AnUnloadedSpreadsheetKeepsTheStoredData) {
       controller.codes().update2dDataLinker(sheet);
     } else {
       controller.codes().replaceLinkerInSelectedShape(0, sheet);
-      controller.document()._resyncShapeDataFromLinkers(shape);
+      controller.document().resyncShapeDataFromLinkers(shape);
     }
-    EXPECT_EQ(MobileLabelCodesAndData::_fallbackDataForShape(shape), QStringLiteral("OLD")) << int(kind);
+    EXPECT_EQ(MobileLabelCodesAndData::fallbackDataForShape(shape), QStringLiteral("OLD")) << int(kind);
     EXPECT_TRUE(controller.document().undoStack().empty()) << int(kind);
   }
 }
@@ -237,7 +237,7 @@ TEST_F(MobileCodeSources, UndoAndRedoKeepOneObjectPerName) {
   second->dataLinkers = {constant("at "), site};
   controller.document().setShapes({first, second});
   controller.codes().rfidDataLinkers() = {site};
-  controller.codes()._resyncRfidMirror();
+  controller.codes().resyncRfidMirror();
   controller.document().clearUndoStack();
 
   controller.codes().updateSharedLinkerDefinition(site, constant("Praha"), QStringLiteral("site"));
@@ -254,7 +254,7 @@ TEST_F(MobileCodeSources, UndoAndRedoKeepOneObjectPerName) {
     EXPECT_EQ(controller.codes().rfidDataLinkers()[0], registered);
     const QString city = undo ? QStringLiteral("Brno") : QStringLiteral("Praha");
     EXPECT_EQ(controller.codes().rfidRawData(), city);
-    EXPECT_EQ(controller.codes().rfidDataList[0].data, city);
+    EXPECT_EQ(controller.codes().rfidSettings().dataList[0].data, city);
     EXPECT_GT(controller.codes().rfidRevision(), revision);
     EXPECT_FALSE(controller.document().hasUnsavedChanges()) << "re-deriving is no edit";
   }

@@ -130,10 +130,10 @@ TEST_F(MobileDataRecords, TheJumpJudgesOnlyTheRecordsItPasses) {
   controller.document().setPrintAmount(1000000);
   controller.document().setShapes({code(MobileShapeType::barcode, "EAN13", {serial("9999999999997")})});
   ASSERT_EQ(controller.codes().dynamicRecordCount(), 1000000);
-  controller.codes().riskyRecordEvaluations = 0;
+  const qint64 judgedBefore = controller.codes().riskyRecordEvaluations();
   EXPECT_TRUE(controller.codes().jumpToNextRiskyRecord());
   EXPECT_EQ(controller.codes().previewRecordIndex(), 3);
-  EXPECT_EQ(controller.codes().riskyRecordEvaluations, 3);
+  EXPECT_EQ(controller.codes().riskyRecordEvaluations() - judgedBefore, 3);
 }
 
 TEST_F(MobileDataRecords, TheFullListMatchesAPlainScan) {
@@ -183,7 +183,7 @@ TEST_F(MobileDataRecords, StoredContentOfEachKind) {
     shape.qrData = QStringLiteral("qr");
     shape.dataMatrixData = QStringLiteral("dm");
     shape.textContent = QStringLiteral("text");
-    EXPECT_EQ(MobileLabelCodesAndData::_fallbackDataForShape(shape), QString::fromLatin1(c.expected))
+    EXPECT_EQ(MobileLabelCodesAndData::fallbackDataForShape(shape), QString::fromLatin1(c.expected))
         << int(c.kind);
     EXPECT_EQ(controller.codes().previewDataForShape(shape), QString::fromLatin1(c.expected)) << int(c.kind);
   }

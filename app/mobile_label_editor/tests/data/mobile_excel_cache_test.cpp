@@ -358,7 +358,7 @@ TEST_F(MobileExcelWarm, MissingFilesChangeNothingAndOneLoadedFileRefreshesEveryB
   EXPECT_EQ(controller.document().shapes()[0]->textContent, QStringLiteral("kept"));
   EXPECT_EQ(controller.document().shapes()[1]->textContent, QStringLiteral("A-100"));
   EXPECT_EQ(controller.document().shapes()[2]->textContent, QStringLiteral("A-100"));
-  EXPECT_EQ(controller.codes().rfidShape->textContent, QStringLiteral("A-100"));
+  EXPECT_EQ(controller.codes().rfidShape()->textContent, QStringLiteral("A-100"));
   EXPECT_EQ(notified, 1);
   EXPECT_FALSE(controller.document().hasUnsavedChanges());
   EXPECT_FALSE(controller.document().isApplyingState());

@@ -78,7 +78,7 @@ TEST_F(MobileShapeGeometry, TextsScaleByKind) {
                    MobileTextFontSizePolicy::scaleMm(MobileTextFontSizePolicy::scaleMm(4, 1.5), 0.5));
   EXPECT_EQ(QSizeF(text->width, text->height), QSizeF(30, 3.75));
   controller.editing().endTextShapeResize();
-  EXPECT_FALSE(controller.editing().isTextShapeResizing);
+  EXPECT_FALSE(controller.editing().isTextShapeResizing());
 
   text->isMultiLine = true;
   text->textFontSize = 4;
@@ -90,15 +90,15 @@ TEST_F(MobileShapeGeometry, TextsScaleByKind) {
 
 TEST_F(MobileShapeGeometry, EachKindKeepsItsOwnSizeRule) {
   // Barcodes: 0.5 mm per module, the least height of its text.
-  controller.codes().barcodeGeometryResolver = [](const MobileBarcodeZintSettings &) {
+  controller.codes().setBarcodeGeometryResolver([](const MobileBarcodeZintSettings &) {
     return MobileBarcodeGeometry{0.5 * 300 / 25.4, {}};
-  };
+  });
   const auto code = select(shape(MobileShapeType::barcode, 40, 30, 20, 10));
   code->barcodeFontSize = 0.5;  // its readable text is narrower than the bars
   controller.editing().updateSelectedShapeSize(7.3, 0.1);
   EXPECT_DOUBLE_EQ(code->width, 7.5);
   EXPECT_EQ(code->code128Size, 15);
-  EXPECT_DOUBLE_EQ(code->height, controller.codes()._minimumBarcodeHeightMm(*code));
+  EXPECT_DOUBLE_EQ(code->height, controller.codes().minimumBarcodeHeightMm(*code));
   EXPECT_GT(code->height, 13.0 / 37.0);
 
   const struct {
@@ -227,9 +227,9 @@ TEST_F(MobileShapeGeometry, TheLegacyTextLayerExchangesItsSidesWhenItTurnsSidewa
 
 TEST_F(MobileShapeGeometry, ABarcodeIsNeverNarrowerThanItsReadableText) {
   // 1 mm per module at 300 dpi; "12345678" at the default text size is far wider than 7 modules.
-  controller.codes().barcodeGeometryResolver = [](const MobileBarcodeZintSettings &) {
+  controller.codes().setBarcodeGeometryResolver([](const MobileBarcodeZintSettings &) {
     return MobileBarcodeGeometry{300 / 25.4, {}};
-  };
+  });
   const auto code = select(shape(MobileShapeType::barcode, 50, 30, 20, 10));
   constexpr double unitsPerMm = 185.0 / 26.0;
   QImage device(1, 1, QImage::Format_ARGB32);

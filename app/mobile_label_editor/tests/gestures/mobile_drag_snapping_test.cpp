@@ -128,7 +128,7 @@ TEST_F(MobileDrag, SnapsWithoutStickingAndShowsFullLengthGuides) {
   EXPECT_EQ(controller.editing().snappingLines().front(), QLineF(25, 0, 25, 30));
   controller.editing().clearSnappingLines();
   EXPECT_TRUE(controller.editing().snappingLines().isEmpty());
-  EXPECT_EQ(controller.editing().snapOffsetDx, 0.0);
+  EXPECT_EQ(controller.editing().snapOffsetDx(), 0.0);
 }
 
 TEST_F(MobileDrag, HiddenShapesAreNoReferencesLockedOnesAre) {

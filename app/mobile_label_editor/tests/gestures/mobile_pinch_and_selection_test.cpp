@@ -19,8 +19,8 @@ class MobilePinch : public MobileCanvasViewFixture {
   }
   // The label point shown under a canvas-area point.
   QPointF labelPointUnder(QPointF area) const {
-    const double pxPerMm = controller.editing().canvasBaseScale * controller.editing().canvasViewScale();
-    return (area - controller.editing().canvasLabelOrigin -
+    const double pxPerMm = controller.editing().canvasBaseScale() * controller.editing().canvasViewScale();
+    return (area - controller.editing().canvasLabelOrigin() -
             QPointF(controller.editing().canvasViewOffsetX(), controller.editing().canvasViewOffsetY())) /
            pxPerMm;
   }
@@ -42,12 +42,12 @@ TEST_F(MobilePinch, SpreadingScalesFromTheStartScaleWithinItsLimits) {
   EXPECT_FALSE(controller.editing().isMultiTouchActive());
   controller.editing().onCanvasPointerDown(2, QPointF(140, 100));
   ASSERT_TRUE(controller.editing().isMultiTouchActive());
-  EXPECT_EQ(controller.editing().multiTouchStartScale, 2.0);
-  EXPECT_EQ(controller.editing().multiTouchStartDistance, 40.0);
+  EXPECT_EQ(controller.editing().multiTouchStartScale(), 2.0);
+  EXPECT_EQ(controller.editing().multiTouchStartDistance(), 40.0);
 
   move(2, QPointF(180, 100));  // twice the distance
   EXPECT_DOUBLE_EQ(controller.editing().canvasViewScale(), 4.0);
-  EXPECT_TRUE(controller.editing().isCanvasViewManuallyAdjusted);
+  EXPECT_TRUE(controller.editing().isCanvasViewManuallyAdjusted());
   move(2, QPointF(1100, 100));
   EXPECT_EQ(controller.editing().canvasViewScale(), 12.0);
   move(2, QPointF(101, 100));
@@ -96,7 +96,7 @@ TEST_F(MobilePinch, AThirdFingerKeepsTheGestureAndTheFirstTwoRemainingMeasure) {
   controller.editing().onCanvasPointerDown(1, QPointF(100, 100));
   controller.editing().onCanvasPointerDown(2, QPointF(120, 100));
   controller.editing().onCanvasPointerDown(3, QPointF(200, 100));
-  EXPECT_EQ(controller.editing().multiTouchStartDistance, 20.0);  // not restarted
+  EXPECT_EQ(controller.editing().multiTouchStartDistance(), 20.0);  // not restarted
   controller.editing().onCanvasPointerUp(1);
   EXPECT_TRUE(controller.editing().isMultiTouchActive());
   EXPECT_EQ(controller.editing().computePrimaryDistance(), 80.0);  // 2 and 3 in the order they went down
@@ -134,7 +134,7 @@ TEST_F(MobilePinch, ATransformDueAfterCloseDoesNothing) {
   controller.isDisposed = true;
   frames->pump();
   EXPECT_EQ(controller.editing().canvasViewScale(), 1.0);
-  EXPECT_FALSE(controller.editing().isMultiTouchFrameScheduled);
+  EXPECT_FALSE(controller.editing().isMultiTouchFrameScheduled());
 }
 
 namespace {

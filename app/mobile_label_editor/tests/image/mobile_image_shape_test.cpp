@@ -77,7 +77,7 @@ TEST_F(MobileImageShape, TheHeightFollowsThePictureOnlyWhenAsked) {
     MobileShape shape(MobileShapeType::image, 0, 0, 30, 20);
     shape.imageAspectRatio = c.ratio;
     shape.keepImageAspectRatio = c.keep;
-    MobileLabelEditing::_snapImageShapeToAspectRatio(shape);
+    MobileLabelEditing::snapImageShapeToAspectRatio(shape);
     EXPECT_NEAR(shape.height, c.height, 1e-9) << c.name;
     EXPECT_DOUBLE_EQ(shape.width, 30) << c.name;
   }

@@ -8,8 +8,7 @@ namespace {
 class MobilePdfPages : public MobileImageFixture {
  protected:
   std::vector<QByteArray> render(std::vector<int> numbers) {
-    return QCoro::waitFor(
-        controller.editing()._renderPdfPages(QStringLiteral("any.pdf"), std::move(numbers)));
+    return QCoro::waitFor(controller.editing().renderPdfPages(QStringLiteral("any.pdf"), std::move(numbers)));
   }
   static QSize sizeOf(const QByteArray &png) { return QImage::fromData(png).size(); }
   QString pdfFile() { return write(root.filePath(QStringLiteral("user/doc.pdf")), "%PDF-1.4 five pages"); }

@@ -154,7 +154,7 @@ TEST_F(PrintPreviewAdapter, BuildAndRestoreLeaveTheDesktopAsItWas) {
 
   document.document().setPrintDirection(0);
   add(MobileShapeType::rect, 10, 10, 5, 5);
-  document.codes().rfidShape->textContent = QStringLiteral("AABB");
+  document.codes().rfidShape()->textContent = QStringLiteral("AABB");
   build();
   EXPECT_EQ(editor.labelItems().size(), 2);  // the box and the RFID element
   EXPECT_FALSE(editor.labelItems().contains(QStringLiteral("desk-box")));
@@ -178,8 +178,8 @@ TEST_F(PrintPreviewAdapter, IdsSurviveUnlessDuplicatedAndExportWritesThemBack) {
   first->sourceZnteUuid = QStringLiteral("same");
   second->sourceZnteUuid = QStringLiteral("same");
   unique->sourceZnteUuid = QStringLiteral("mine");
-  document.codes().rfidShape->textContent = QStringLiteral("AABB");
-  document.codes().sourceZnteRfidUuid = QStringLiteral("tag");
+  document.codes().rfidShape()->textContent = QStringLiteral("AABB");
+  document.codes().setSourceZnteRfidUuid(QStringLiteral("tag"));
   build(true);
   const QStringList ids = editor.labelItems().keys();
   ASSERT_EQ(ids.size(), 4);
@@ -187,7 +187,7 @@ TEST_F(PrintPreviewAdapter, IdsSurviveUnlessDuplicatedAndExportWritesThemBack) {
   EXPECT_EQ(ids.front(), QStringLiteral("tag"));
   EXPECT_TRUE(dynamic_cast<RfidWidgetController *>(editor.labelItems().value(ids.front()).get()));
   EXPECT_FALSE(ids.contains(QStringLiteral("same")));
-  EXPECT_EQ(document.codes().sourceZnteRfidUuid, QStringLiteral("tag"));
+  EXPECT_EQ(document.codes().sourceZnteRfidUuid(), QStringLiteral("tag"));
   EXPECT_EQ(unique->sourceZnteUuid, QStringLiteral("mine"));
   EXPECT_TRUE(ids.contains(QStringLiteral("mine")));
   EXPECT_TRUE(ids.contains(*first->sourceZnteUuid));

@@ -30,7 +30,7 @@ class MobileRfidContent : public testing::Test {
           std::make_shared<MobileConstLinker>(QString::fromUtf8(text)));
     }
     controller.codes().setSelectedLinkerIndex(int(texts.size()) - 1);
-    controller.codes()._resyncRfidMirror();
+    controller.codes().resyncRfidMirror();
     controller.document().setHasUnsavedChanges(false);
   }
   // Whether the call marked the label changed and raised the RFID revision.
@@ -60,7 +60,7 @@ TEST_F(MobileRfidContent, NewContentAndItsFirstSource) {
   ASSERT_EQ(controller.codes().rfidDataLinkers().size(), 1u);
   EXPECT_EQ(sourceJson(0), R"({"type":"const","constData":"123ABC"})");
   EXPECT_TRUE(controller.codes().rfidActive());
-  EXPECT_EQ(controller.codes().rfidDataList[0].data, QStringLiteral("123ABC"));
+  EXPECT_EQ(controller.codes().rfidSettings().dataList[0].data, QStringLiteral("123ABC"));
   EXPECT_FALSE(marks([&] { controller.codes().ensureRfidActive(); }));
   EXPECT_EQ(controller.codes().rfidDataLinkers().size(), 1u);
 
@@ -121,7 +121,7 @@ TEST_F(MobileRfidContent, SwitchingTheSelectedSource) {
   };
   for (const auto &c : cases) {
     controller.codes().rfidDataLinkers().clear();
-    controller.codes().rfidShape->textContent.clear();
+    controller.codes().rfidShape()->textContent.clear();
     for (const char *text : c.constants) {
       controller.codes().rfidDataLinkers().push_back(
           std::make_shared<MobileConstLinker>(QString::fromUtf8(text)));
@@ -135,7 +135,7 @@ TEST_F(MobileRfidContent, SwitchingTheSelectedSource) {
   EXPECT_FALSE(marks([&] { controller.codes().setRfidDataSourceType(5); }));
   // With no sources the seed is the stored data.
   controller.codes().rfidDataLinkers().clear();
-  controller.codes().rfidShape->textContent = QStringLiteral("E200");
+  controller.codes().rfidShape()->textContent = QStringLiteral("E200");
   controller.codes().setRfidDataSourceType(0);
   EXPECT_EQ(sourceJson(0), R"({"type":"const","constData":"E200"})");
 }
@@ -145,12 +145,12 @@ TEST_F(MobileRfidContent, SettingsMarkOnlyRealChanges) {
   EXPECT_TRUE(marks([&] { controller.codes().setRfidMemoryBank(QStringLiteral("USER")); }));
   EXPECT_TRUE(marks([&] { controller.codes().setRfidDataFormat(QStringLiteral("ASCII")); }));
   EXPECT_TRUE(marks([&] { controller.codes().setRfidStartBlock(QStringLiteral("4")); }));
-  EXPECT_EQ(controller.codes().rfidDataList[0].memoryBank, QStringLiteral("USER"));
-  EXPECT_EQ(controller.codes().rfidDataList[0].dataFormat, QStringLiteral("ASCII"));
-  EXPECT_EQ(controller.codes().rfidDataList[0].startBlock, QStringLiteral("4"));
-  EXPECT_EQ(controller.codes().rfidDataList[1].memoryBank, QStringLiteral("EPC"));
+  EXPECT_EQ(controller.codes().rfidSettings().dataList[0].memoryBank, QStringLiteral("USER"));
+  EXPECT_EQ(controller.codes().rfidSettings().dataList[0].dataFormat, QStringLiteral("ASCII"));
+  EXPECT_EQ(controller.codes().rfidSettings().dataList[0].startBlock, QStringLiteral("4"));
+  EXPECT_EQ(controller.codes().rfidSettings().dataList[1].memoryBank, QStringLiteral("EPC"));
   EXPECT_TRUE(marks([&] { controller.codes().setRfidStartBlock(QString()); }));
-  EXPECT_EQ(controller.codes().rfidStartBlock, QStringLiteral("0"));
+  EXPECT_EQ(controller.codes().rfidSettings().startBlock, QStringLiteral("0"));
   EXPECT_FALSE(marks([&] { controller.codes().setRfidStartBlock(QStringLiteral("0")); }));
   EXPECT_FALSE(marks([&] { controller.codes().setRfidMemoryBank(QStringLiteral("USER")); }));
 
@@ -162,12 +162,11 @@ TEST_F(MobileRfidContent, SettingsMarkOnlyRealChanges) {
   EXPECT_TRUE(marks([&] { controller.codes().setRfidModifyKillPassword(true); }));
   EXPECT_FALSE(marks([&] { controller.codes().setRfidModifyKillPassword(true); }));
 
-  EXPECT_FALSE(
-      marks([&] { controller.codes().setRfidAccessControl(controller.codes().rfidTidBlockBtn, 3); }));
-  EXPECT_EQ(controller.codes().rfidTidBlockBtn, kRfidOptionDefault);
-  EXPECT_TRUE(marks([&] { controller.codes().setRfidAccessControl(controller.codes().rfidTidBlockBtn, 2); }));
-  EXPECT_EQ(controller.codes().rfidTidBlockBtn, (MobileRfidOptionChoice{false, false, true}));
-  EXPECT_TRUE(marks([&] { controller.codes().setRfidAccessControl(controller.codes().rfidTidBlockBtn, 2); }));
+  EXPECT_FALSE(marks([&] { controller.codes().setRfidAccessControl(&MobileRfidSettings::tidBlockBtn, 3); }));
+  EXPECT_EQ(controller.codes().rfidSettings().tidBlockBtn, kRfidOptionDefault);
+  EXPECT_TRUE(marks([&] { controller.codes().setRfidAccessControl(&MobileRfidSettings::tidBlockBtn, 2); }));
+  EXPECT_EQ(controller.codes().rfidSettings().tidBlockBtn, (MobileRfidOptionChoice{false, false, true}));
+  EXPECT_TRUE(marks([&] { controller.codes().setRfidAccessControl(&MobileRfidSettings::tidBlockBtn, 2); }));
 
   // While a document is applied nothing counts as the user's change.
   controller.document().setIsApplyingState(true);
@@ -180,9 +179,9 @@ TEST_F(MobileRfidContent, SettingsMarkOnlyRealChanges) {
 
   EXPECT_TRUE(marks([&] { controller.codes().clearRfid(); }));
   EXPECT_FALSE(controller.codes().hasRfidPasswords());
-  EXPECT_FALSE(controller.codes().rfidIsModifyKillPassword);
-  EXPECT_EQ(controller.codes().rfidTidBlockBtn, kRfidOptionDefault);
-  EXPECT_EQ(controller.codes().rfidMemoryBank, QStringLiteral("EPC"));
+  EXPECT_FALSE(controller.codes().rfidSettings().isModifyKillPassword);
+  EXPECT_EQ(controller.codes().rfidSettings().tidBlockBtn, kRfidOptionDefault);
+  EXPECT_EQ(controller.codes().rfidSettings().memoryBank, QStringLiteral("EPC"));
   EXPECT_TRUE(controller.codes().rfidDataLinkers().empty());
 }
 
@@ -194,8 +193,8 @@ TEST_F(MobileRfidContent, AnUnloadedSpreadsheetKeepsTheStoredData) {
   column->filePath = QStringLiteral("/imports/tags.xlsx");
   column->sheetName = QStringLiteral("S1");
   controller.codes().updateRfidDataLinker(column);
-  EXPECT_EQ(controller.codes().rfidShape->textContent, QStringLiteral("OLD"));
-  EXPECT_EQ(controller.codes().rfidDataList[0].data, QStringLiteral("OLD"));
+  EXPECT_EQ(controller.codes().rfidShape()->textContent, QStringLiteral("OLD"));
+  EXPECT_EQ(controller.codes().rfidSettings().dataList[0].data, QStringLiteral("OLD"));
 
   ExcelSheetColumns columns;
   columns.insert(QStringLiteral("Column_0"), {QStringLiteral("EPC"), QStringLiteral("E2801160")});
@@ -203,9 +202,9 @@ TEST_F(MobileRfidContent, AnUnloadedSpreadsheetKeepsTheStoredData) {
   data->sheetNames = {QStringLiteral("S1")};
   data->allSheetsData.insert(QStringLiteral("S1"), columns);
   MobileExcelCache::put(QStringLiteral("tags"), data);
-  controller.codes()._resyncRfidMirror();
-  EXPECT_EQ(controller.codes().rfidShape->textContent, QStringLiteral("E2801160"));
-  EXPECT_EQ(controller.codes().rfidDataList[0].data, QStringLiteral("E2801160"));
+  controller.codes().resyncRfidMirror();
+  EXPECT_EQ(controller.codes().rfidShape()->textContent, QStringLiteral("E2801160"));
+  EXPECT_EQ(controller.codes().rfidSettings().dataList[0].data, QStringLiteral("E2801160"));
 }
 
 TEST(MobileRfidSharePolicy, BlanksExactlyThePasswordKeys) {

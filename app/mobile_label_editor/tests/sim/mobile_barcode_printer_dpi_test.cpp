@@ -32,14 +32,14 @@ TEST_F(MobileBarcodePrinterDpi, CodesOfA300DpiLabelAreRefittedForThe203DpiPrinte
   qr->qrData = QStringLiteral("12345678");
   qr->qrSize = 6;
   controller.document().setShapes({code, qr});
-  controller.codes()._snapBarcodeWidthForShape(*code, 300);
-  controller.codes()._resizeQrToModules(*qr, 300);
+  controller.codes().snapBarcodeWidthForShape(*code, 300);
+  controller.codes().resizeQrToModules(*qr, 300);
   ASSERT_NEAR(code->width, 20.066, 1e-9);
   ASSERT_NEAR(qr->width, 10.668, 1e-9);
   const double codeLeft = code->x - code->width / 2;
   const double qrLeft = qr->x - qr->width / 2;
   const double qrTop = qr->y - qr->height / 2;
-  controller.codes().barcodeGeometryDpi = 300;
+  controller.codes().setBarcodeGeometryDpi(300);
 
   printer_sim::Persona persona = printer_sim::Persona::current(false);
   persona.series["tphDpi"] = 0;

@@ -49,7 +49,7 @@ class MobilePdfPrinterDpi : public SendFixture {
   std::vector<QSize> renderedSizes() {
     MobileLabelContentEditorController controller;
     const std::vector<QByteArray> pngs =
-        finishTask(controller.editing()._renderPdfPages(pdf, {1, 2, 3, 4, 5}));
+        finishTask(controller.editing().renderPdfPages(pdf, {1, 2, 3, 4, 5}));
     std::vector<QSize> sizes;
     for (const QByteArray &png : pngs) {
       const QImage image = QImage::fromData(png);

@@ -90,7 +90,7 @@ TEST_F(MobileSnapshotContent, RfidRowsSettingsAndLinkers) {
   controller.codes().rfidDataLinkers().push_back(std::make_shared<MobileConstLinker>(QStringLiteral("old")));
   controller.document().applyContentSnapshot(
       Json{{"rfidDataList", Json::array({rfidRow("USER", "AB"), rfidRow("EPC", "")})}});
-  EXPECT_EQ(controller.codes().rfidMemoryBank, QStringLiteral("EPC"));
+  EXPECT_EQ(controller.codes().rfidSettings().memoryBank, QStringLiteral("EPC"));
   // The old linker is gone; the first row's data (empty) gives none.
   EXPECT_TRUE(controller.codes().rfidDataLinkers().empty());
 
@@ -102,15 +102,15 @@ TEST_F(MobileSnapshotContent, RfidRowsSettingsAndLinkers) {
   three.document().applyContentSnapshot(Json{
       {"rfidDataList", Json::array({rfidRow("USER", "C0FFEE"), rfidRow("TID", "x"), rfidRow("EPC", "y")})},
       {"rfidStartBlock", 4}});
-  EXPECT_EQ(three.codes().rfidMemoryBank, QStringLiteral("USER"));
-  EXPECT_EQ(three.codes().rfidDataFormat, QStringLiteral("ASCII"));
-  EXPECT_EQ(three.codes().rfidStartBlock, QStringLiteral("4"));
+  EXPECT_EQ(three.codes().rfidSettings().memoryBank, QStringLiteral("USER"));
+  EXPECT_EQ(three.codes().rfidSettings().dataFormat, QStringLiteral("ASCII"));
+  EXPECT_EQ(three.codes().rfidSettings().startBlock, QStringLiteral("4"));
   ASSERT_EQ(three.codes().rfidDataLinkers().size(), 1u);
   EXPECT_EQ(constDataOf(three.codes().rfidDataLinkers()[0]), QStringLiteral("C0FFEE"));
   // The mirror: row 0 from the settings and the data; rows 1 and 2 fresh.
-  EXPECT_EQ(three.codes().rfidDataList[0], (MobileRfidDataRow{"USER", "C0FFEE", "ASCII", "4"}));
-  EXPECT_EQ(three.codes().rfidDataList[1], MobileRfidDataRow{});
-  EXPECT_EQ(three.codes().rfidDataList[2], MobileRfidDataRow{});
+  EXPECT_EQ(three.codes().rfidSettings().dataList[0], (MobileRfidDataRow{"USER", "C0FFEE", "ASCII", "4"}));
+  EXPECT_EQ(three.codes().rfidSettings().dataList[1], MobileRfidDataRow{});
+  EXPECT_EQ(three.codes().rfidSettings().dataList[2], MobileRfidDataRow{});
   EXPECT_EQ(three.codes().rfidRawData(), QStringLiteral("C0FFEE"));
   EXPECT_EQ(three.codes().rfidRevision(), revision + 1);
   EXPECT_EQ(updates, 1);
@@ -159,7 +159,11 @@ TEST_F(MobileSnapshotContent, WithoutShapesTheShapesStayAndTheVariablesAndRfidLi
   controller.codes().setSharedLinkers(
       {std::make_shared<MobileSharedVariableLinker>(QStringLiteral("v"), nullptr)});
   controller.codes().rfidDataLinkers().push_back(std::make_shared<MobileConstLinker>(QStringLiteral("old")));
-  controller.codes().rfidDataList[0].data = QStringLiteral("AB12");
+  {
+    MobileRfidSettings rfid = controller.codes().rfidSettings();
+    rfid.dataList[0].data = QStringLiteral("AB12");
+    controller.codes().restoreRfidSettings(std::move(rfid));
+  }
   controller.document().applyContentSnapshot(Json{{"snapshotSchemaVersion", 3}});
   ASSERT_EQ(controller.document().shapes().size(), 1u);
   EXPECT_EQ(controller.document().shapes()[0], kept);
@@ -231,9 +235,9 @@ TEST_F(MobileSnapshotContent, ChangesDuringTheApplySeeTheFlagSet) {
 
 TEST_F(MobileSnapshotContent, LinearBarcodesNarrowerThanTheirDataAreWidenedFromTheLeftEdge) {
   // 10 mm per module at 600 dpi, the resolution the document was made for; three modules.
-  controller.codes().barcodeGeometryResolver = [](const MobileBarcodeZintSettings &) {
+  controller.codes().setBarcodeGeometryResolver([](const MobileBarcodeZintSettings &) {
     return MobileBarcodeGeometry{10 * 600 / 25.4, {}};
-  };
+  });
   controller.document().setHasUnsavedChanges(true);
   Json snapshot = withShapes({Json{{"type", 3}, {"x", 20.0}, {"width", 10.0}},
                               Json{{"type", 3}, {"x", 50.0}, {"width", 40.0}},
@@ -252,54 +256,66 @@ TEST_F(MobileSnapshotContent, BarcodeResolutionFunctions) {
   EXPECT_EQ(controller.codes().getPrinterDpiForBarcode(), 600);
   globals::printerSeries = Json::object();
   EXPECT_EQ(controller.codes().getPrinterDpiForBarcode(), 300);
-  controller.codes().barcodeGeometryDpi = 300;
+  controller.codes().setBarcodeGeometryDpi(300);
   EXPECT_FALSE(controller.codes().synchronizeBarcodesForDpi(300));
   EXPECT_FALSE(controller.codes().synchronizeBarcodesForDpi(250));
   // No code to refit: false, the resolution still recorded.
   EXPECT_FALSE(controller.codes().synchronizeBarcodesForDpi(203));
-  EXPECT_EQ(controller.codes().barcodeGeometryDpi, 203);
+  EXPECT_EQ(controller.codes().barcodeGeometryDpi(), 203);
 }
 
 TEST_F(MobileSnapshotContent, TheRfidMirrorWaitsForASpreadsheetStillLoading) {
-  controller.codes().rfidDataList[0] = MobileRfidDataRow{"USER", "kept", "ASCII", "1"};
-  controller.codes().rfidDataList[1].data = QStringLiteral("row one");
+  {
+    MobileRfidSettings rfid = controller.codes().rfidSettings();
+    rfid.dataList[0] = MobileRfidDataRow{"USER", "kept", "ASCII", "1"};
+    rfid.dataList[1].data = QStringLiteral("row one");
+    controller.codes().restoreRfidSettings(std::move(rfid));
+  }
   auto sheet = MobileDataLinker::fromJson(Json{{"type", "excel"}, {"filePath", "/absent/codes.xlsx"}});
   controller.codes().rfidDataLinkers() = {
       std::make_shared<MobileSharedVariableLinker>(QStringLiteral("codes"), std::move(sheet))};
   const int revision = controller.codes().rfidRevision();
-  controller.codes()._resyncRfidMirror(/*markDirty=*/true);
-  EXPECT_EQ(controller.codes().rfidDataList[0].data, QStringLiteral("kept"));
-  EXPECT_EQ(controller.codes().rfidDataList[1].data, QStringLiteral("row one"));
+  controller.codes().resyncRfidMirror(/*markDirty=*/true);
+  EXPECT_EQ(controller.codes().rfidSettings().dataList[0].data, QStringLiteral("kept"));
+  EXPECT_EQ(controller.codes().rfidSettings().dataList[1].data, QStringLiteral("row one"));
   EXPECT_EQ(controller.codes().rfidRevision(), revision + 1);
   EXPECT_TRUE(controller.document().hasUnsavedChanges());
   // A constant source: the rows follow it.
   controller.codes().rfidDataLinkers() = {std::make_shared<MobileConstLinker>(QStringLiteral("AA"))};
-  controller.codes().rfidDataList.resize(1);
-  controller.codes()._resyncRfidMirror();
-  ASSERT_EQ(controller.codes().rfidDataList.size(), 3u);
-  EXPECT_EQ(controller.codes().rfidDataList[0].data, QStringLiteral("AA"));
-  EXPECT_EQ(controller.codes().rfidDataList[1], MobileRfidDataRow{});
+  {
+    MobileRfidSettings rfid = controller.codes().rfidSettings();
+    rfid.dataList.resize(1);
+    controller.codes().restoreRfidSettings(std::move(rfid));
+  }
+  controller.codes().resyncRfidMirror();
+  ASSERT_EQ(controller.codes().rfidSettings().dataList.size(), 3u);
+  EXPECT_EQ(controller.codes().rfidSettings().dataList[0].data, QStringLiteral("AA"));
+  EXPECT_EQ(controller.codes().rfidSettings().dataList[1], MobileRfidDataRow{});
 }
 
 TEST_F(MobileSnapshotContent, ClearingTheRfidContentResetsEverySetting) {
   controller.codes().rfidDataLinkers().push_back(std::make_shared<MobileConstLinker>(QStringLiteral("AA")));
-  controller.codes().rfidMemoryBank = QStringLiteral("USER");
-  controller.codes().rfidKillPassword = QStringLiteral("secret");
-  controller.codes().rfidIsModifyKillPassword = true;
-  controller.codes().rfidUserBlockBtn = {false, false, true};
-  controller.codes().sourceZnteRfidUuid = QStringLiteral("r");
-  controller.codes()._resyncRfidMirror();
+  {
+    MobileRfidSettings rfid = controller.codes().rfidSettings();
+    rfid.memoryBank = QStringLiteral("USER");
+    rfid.killPassword = QStringLiteral("secret");
+    rfid.isModifyKillPassword = true;
+    rfid.userBlockBtn = {false, false, true};
+    controller.codes().restoreRfidSettings(std::move(rfid));
+  }
+  controller.codes().setSourceZnteRfidUuid(QStringLiteral("r"));
+  controller.codes().resyncRfidMirror();
   controller.document().setIsApplyingState(true);
   controller.codes().clearRfid();
   controller.document().setIsApplyingState(false);
   EXPECT_TRUE(controller.codes().rfidDataLinkers().empty());
-  EXPECT_TRUE(controller.codes().rfidShape->textContent.isEmpty());
-  EXPECT_FALSE(controller.codes().sourceZnteRfidUuid.has_value());
-  EXPECT_EQ(controller.codes().rfidMemoryBank, QStringLiteral("EPC"));
-  EXPECT_TRUE(controller.codes().rfidKillPassword.isEmpty());
-  EXPECT_FALSE(controller.codes().rfidIsModifyKillPassword);
-  EXPECT_EQ(controller.codes().rfidUserBlockBtn, kRfidOptionDefault);
-  EXPECT_EQ(controller.codes().rfidDataList[0], MobileRfidDataRow{});
+  EXPECT_TRUE(controller.codes().rfidShape()->textContent.isEmpty());
+  EXPECT_FALSE(controller.codes().sourceZnteRfidUuid().has_value());
+  EXPECT_EQ(controller.codes().rfidSettings().memoryBank, QStringLiteral("EPC"));
+  EXPECT_TRUE(controller.codes().rfidSettings().killPassword.isEmpty());
+  EXPECT_FALSE(controller.codes().rfidSettings().isModifyKillPassword);
+  EXPECT_EQ(controller.codes().rfidSettings().userBlockBtn, kRfidOptionDefault);
+  EXPECT_EQ(controller.codes().rfidSettings().dataList[0], MobileRfidDataRow{});
   // Cleared while a state is applied: not a change of the document.
   EXPECT_FALSE(controller.document().hasUnsavedChanges());
   EXPECT_EQ(controller.codes().bumpRfidRevision(), 2);

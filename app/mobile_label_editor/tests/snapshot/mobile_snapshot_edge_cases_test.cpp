@@ -251,28 +251,28 @@ TEST_F(MobileSnapshotEdgeCases, TheResolutionIndexSetsTheBarcodeDpi) {
       snapshot["sourceTphDpi"] = c.index;
     }
     fresh.document().applyContentSnapshot(snapshot);
-    EXPECT_EQ(fresh.codes().barcodeGeometryDpi, c.dpi);
+    EXPECT_EQ(fresh.codes().barcodeGeometryDpi(), c.dpi);
   }
-  controller.codes().barcodeGeometryDpi = 203;
+  controller.codes().setBarcodeGeometryDpi(203);
   globals::printerSeries["tphDpi"] = 2;
   EXPECT_EQ(controller.document().createContentSnapshot()["sourceTphDpi"], 0);
-  controller.codes().barcodeGeometryDpi = 250;
+  controller.codes().setBarcodeGeometryDpi(250);
   EXPECT_EQ(controller.document().createContentSnapshot()["sourceTphDpi"], 2);
 }
 
 TEST(MobileZnteReaders, TextsAndNumbersByTheirRules) {
-  EXPECT_EQ(MobileLabelDocument::_znteInt(Json(" -0x1F "), 9), -31);
-  EXPECT_EQ(MobileLabelDocument::_znteInt(Json("+12"), 9), 12);
-  EXPECT_EQ(MobileLabelDocument::_znteInt(Json("1.5"), 9), 9);
-  EXPECT_EQ(MobileLabelDocument::_znteInt(Json(-2.7), 9), -2);
-  EXPECT_EQ(MobileLabelDocument::_znteInt(Json("99999999999999999999"), 9), std::numeric_limits<int>::max());
-  EXPECT_EQ(MobileLabelDocument::_znteInt(Json(true), 9), 9);
-  EXPECT_TRUE(std::isnan(MobileLabelDocument::_znteDouble(Json(" NaN "), 1)));
-  EXPECT_EQ(MobileLabelDocument::_znteDouble(Json("-Infinity"), 1), -std::numeric_limits<double>::infinity());
-  EXPECT_EQ(MobileLabelDocument::_znteDouble(Json("1e3"), 1), 1000.0);
-  EXPECT_EQ(MobileLabelDocument::_znteDouble(Json("0x10"), 1), 1.0);
-  EXPECT_EQ(MobileLabelDocument::_znteDouble(Json(nullptr), 1), 1.0);
-  EXPECT_FALSE(MobileLabelDocument::_znteBool(Json("true"), false));
-  EXPECT_TRUE(MobileLabelDocument::_znteBool(Json(nullptr), true));
-  EXPECT_EQ(MobileLabelDocument::_znteStringList(Json("a")), QStringList());
+  EXPECT_EQ(MobileLabelDocument::znteInt(Json(" -0x1F "), 9), -31);
+  EXPECT_EQ(MobileLabelDocument::znteInt(Json("+12"), 9), 12);
+  EXPECT_EQ(MobileLabelDocument::znteInt(Json("1.5"), 9), 9);
+  EXPECT_EQ(MobileLabelDocument::znteInt(Json(-2.7), 9), -2);
+  EXPECT_EQ(MobileLabelDocument::znteInt(Json("99999999999999999999"), 9), std::numeric_limits<int>::max());
+  EXPECT_EQ(MobileLabelDocument::znteInt(Json(true), 9), 9);
+  EXPECT_TRUE(std::isnan(MobileLabelDocument::znteDouble(Json(" NaN "), 1)));
+  EXPECT_EQ(MobileLabelDocument::znteDouble(Json("-Infinity"), 1), -std::numeric_limits<double>::infinity());
+  EXPECT_EQ(MobileLabelDocument::znteDouble(Json("1e3"), 1), 1000.0);
+  EXPECT_EQ(MobileLabelDocument::znteDouble(Json("0x10"), 1), 1.0);
+  EXPECT_EQ(MobileLabelDocument::znteDouble(Json(nullptr), 1), 1.0);
+  EXPECT_FALSE(MobileLabelDocument::znteBool(Json("true"), false));
+  EXPECT_TRUE(MobileLabelDocument::znteBool(Json(nullptr), true));
+  EXPECT_EQ(MobileLabelDocument::znteStringList(Json("a")), QStringList());
 }

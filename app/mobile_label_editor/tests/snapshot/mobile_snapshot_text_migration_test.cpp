@@ -21,7 +21,7 @@ class MobileSnapshotTextMigration : public MobileSnapshotFixture {
 }  // namespace
 
 TEST_F(MobileSnapshotTextMigration, OlderTextsAreMeasuredAgain) {
-  controller.editing().canvasBaseScale = 4.0;
+  controller.editing().setCanvasBaseScale(4.0);
   Json snapshot = withShapes({
       Json{{"type", 0},
            {"x", 30.0},

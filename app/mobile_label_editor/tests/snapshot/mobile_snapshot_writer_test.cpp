@@ -81,11 +81,15 @@ class MobileSnapshotWriter : public MobileSnapshotFixture {
     shapes.push_back(pdf);
     c.document().setShapes(shapes);
     c.codes().rfidDataLinkers() = {variable};
-    c.codes().rfidMemoryBank = QStringLiteral("USER");
-    c.codes().rfidAccessNewPassword = QStringLiteral("12345678");
-    c.codes().rfidTidBlockBtn = {false, true, false};
-    c.codes().sourceZnteRfidUuid = QStringLiteral("rfid-1");
-    c.codes()._resyncRfidMirror();
+    {
+      MobileRfidSettings rfid = c.codes().rfidSettings();
+      rfid.memoryBank = QStringLiteral("USER");
+      rfid.accessNewPassword = QStringLiteral("12345678");
+      rfid.tidBlockBtn = {false, true, false};
+      c.codes().restoreRfidSettings(std::move(rfid));
+    }
+    c.codes().setSourceZnteRfidUuid(QStringLiteral("rfid-1"));
+    c.codes().resyncRfidMirror();
   }
 
   static QString dumpOf(const MobileLabelContentEditorController &c) {
@@ -151,8 +155,12 @@ TEST_F(MobileSnapshotWriter, EditsAfterWritingDoNotReachTheMap) {
   controller.document().shapes()[9]->tableColumnFractions[0] = 0.9;
   controller.document().shapes()[9]->tableMerges[0][0] = 2;
   controller.document().shapes()[10]->selectedPdfPageIndices.push_back(7);
-  controller.codes().rfidDataList[0].data = QStringLiteral("changed");
-  controller.codes().rfidEpcBlockBtn[0] = false;
+  {
+    MobileRfidSettings rfid = controller.codes().rfidSettings();
+    rfid.dataList[0].data = QStringLiteral("changed");
+    rfid.epcBlockBtn[0] = false;
+    controller.codes().restoreRfidSettings(std::move(rfid));
+  }
   std::static_pointer_cast<MobileConstLinker>(text.dataLinkers[0])->constData = QStringLiteral("changed");
   EXPECT_EQ(snapshot.dump(), before);
 }
@@ -186,7 +194,7 @@ TEST_F(MobileSnapshotWriter, TheSpreadsheetCacheTravelsWithTheSnapshot) {
   MobileLabelContentEditorController elsewhere;
   elsewhere.document().applyContentSnapshot(snapshot);
   EXPECT_TRUE(MobileExcelCache::contains(QString::fromLatin1(kSheetPath)));
-  EXPECT_EQ(elsewhere.codes()._linkedSpreadsheetPaths(), QStringList{QString::fromLatin1(kSheetPath)});
+  EXPECT_EQ(elsewhere.codes().linkedSpreadsheetPaths(), QStringList{QString::fromLatin1(kSheetPath)});
 }
 
 TEST(MobileExcelCacheStore, KeepsTheNewestSixteenAndSkipsWhatDoesNotParse) {

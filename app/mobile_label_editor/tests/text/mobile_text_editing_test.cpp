@@ -199,7 +199,7 @@ TEST_F(MobileTextEditing, ArcSettings) {
   controller.editing().updateSelectedTextShapeContent(QString());
   MobileShape placeholder = text();
   placeholder.textContent = i18n::tr(QStringLiteral("mobileEditorTextPlaceholder"));
-  const double straight = controller.editing()._textStraightWidthMm(placeholder);
+  const double straight = controller.editing().textStraightWidthMm(placeholder);
   ASSERT_GT(straight, 0);
   text().isMultiLine = true;
   text().isTextSideways = true;

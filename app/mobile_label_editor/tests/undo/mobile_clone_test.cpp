@@ -21,7 +21,7 @@ TEST_F(MobileClone, ACloneLeavesIdentityGroupBindingAndLockBehind) {
   source.isSerial = true;
   source.serialStep = 3;
 
-  const MobileShapePtr clone = MobileLabelDocument::_cloneShape(source);
+  const MobileShapePtr clone = MobileLabelDocument::cloneShape(source);
   EXPECT_FALSE(clone->sourceZnteUuid);
   EXPECT_FALSE(clone->locked);
   EXPECT_FALSE(clone->isGrouped);
@@ -55,7 +55,7 @@ TEST_F(MobileClone, AnImageCloneSharesItsBuffersAndStartsWithoutACropCache) {
   source.cropCacheKey = QStringLiteral("0.1");
   source.tableMerges = {{0, 0, 1, 1}};
 
-  const MobileShapePtr clone = MobileLabelDocument::_cloneShape(source);
+  const MobileShapePtr clone = MobileLabelDocument::cloneShape(source);
   EXPECT_EQ(clone->imageBytes->constData(), source.imageBytes->constData());
   EXPECT_EQ(clone->pdfPages[0].constData(), source.pdfPages[0].constData());
   EXPECT_EQ(clone->cropRect, source.cropRect);
@@ -74,7 +74,7 @@ TEST_F(MobileClone, SharedVariablesStayTheSameInstanceOtherSourcesAreCopies) {
   MobileShape source(MobileShapeType::barcode, 20, 20, 30, 10);
   source.dataLinkers = {shared, constant};
 
-  const MobileShapePtr clone = MobileLabelDocument::_cloneShape(source);
+  const MobileShapePtr clone = MobileLabelDocument::cloneShape(source);
   ASSERT_EQ(clone->dataLinkers.size(), 2u);
   EXPECT_EQ(clone->dataLinkers[0], shared);
   EXPECT_NE(clone->dataLinkers[1], constant);

@@ -130,7 +130,7 @@ TEST_F(MobileFieldTable, AnUndoStateHoldsTheFamiliesAsTheyWereWhenMade) {
   controller.document().setLabelCornerRadius(3);
   controller.document().setPrintCopies(4);
   controller.document().setTextXMm(7);
-  const std::shared_ptr<MobileEditorState> state = controller.document()._snapshot0();
+  const std::shared_ptr<MobileEditorState> state = controller.document().snapshot0();
   controller.document().setLabelCornerRadius(5);
   controller.document().setPrintCopies(6);
   controller.document().setTextXMm(9);

@@ -67,7 +67,7 @@ TEST_F(MobileSpecSnapshot, ApplyReadsOnlyValuesOfTheRightKind) {
       {"dpi changes nothing", R"({"dpi": 600})",
        [](const Controller &c) {
          EXPECT_EQ(c.codes().getPrinterDpiForBarcode(), 300);
-         EXPECT_EQ(c.codes().barcodeGeometryDpi, 300);
+         EXPECT_EQ(c.codes().barcodeGeometryDpi(), 300);
        }},
       {"shape truncated", R"({"labelShape": 2.9})",
        [](const Controller &c) { EXPECT_EQ(c.document().labelShape(), 2); }},

@@ -67,7 +67,7 @@ TEST_F(MobileUndo, UndoThenRedoGivesBackTheSameDocumentAndStackSizes) {
   picture->imageBytes = QByteArray("not a real picture");
   controller.document().setShapes({first, picture});
   controller.codes().rfidDataLinkers().push_back(shared);
-  controller.codes()._resyncRfidMirror();
+  controller.codes().resyncRfidMirror();
   controller.document().setHasTextWidget(true);
   controller.document().setTextContent(QStringLiteral("layer"));
 
@@ -116,11 +116,10 @@ TEST_F(MobileUndo, AStateStillHeldByTheTextSheetIsNotEditedThroughTheLiveDocumen
   controller.document().setShapes({textShape(QStringLiteral("one"))});
   edit([&] { controller.document().shapes()[0]->x = 30; });
   // The sheet saves both stacks before its first change; cancelling puts them back.
-  controller.editing().textSheetSavedUndoStack = controller.document().undoStack();
+  const MobileEditorStateList saved = controller.document().undoStack();
   controller.document().undo();
   controller.document().shapes()[0]->x = 99;  // an edit of the sheet, in place
-  controller.document().restoreUndoHistory(
-      {*controller.editing().textSheetSavedUndoStack, controller.document().redoStack()});
+  controller.document().restoreUndoHistory({saved, controller.document().redoStack()});
   controller.document().undo();
   EXPECT_EQ(controller.document().shapes()[0]->x, 10.0);
 }
@@ -131,7 +130,7 @@ TEST_F(MobileUndo, OneOpeningOfTheTextSheetIsOneStep) {
   const QString typed[] = {QStringLiteral("a"), QStringLiteral("ab"), QStringLiteral("abc")};
   for (const QString &text : typed) {
     controller.document().pushUndoState();
-    controller.editing().textSheetTransactionStarted = true;  // the sheet marks its first edit
+    controller.editing().markTextSheetTransactionStarted();  // the sheet marks its first edit
     controller.document().setTextContent(text);
   }
   EXPECT_EQ(controller.document().undoStack().size(), 1u);
@@ -191,7 +190,11 @@ TEST_F(MobileUndo, WhatUndoRestoresAndWhatItLeaves) {
   controller.document().setShapes({textShape(QStringLiteral("a")), textShape(QStringLiteral("b"))});
   controller.editing().setSelectedShapeIndex(1);
   controller.document().setExcelStartRecord(1);
-  controller.codes().rfidMemoryBank = QStringLiteral("EPC");
+  {
+    MobileRfidSettings rfid = controller.codes().rfidSettings();
+    rfid.memoryBank = QStringLiteral("EPC");
+    controller.codes().restoreRfidSettings(std::move(rfid));
+  }
   edit([&] {});
   controller.editing().setSelectedShapeIndex(0);
   controller.editing().setMultiSelectedIndices({0, 1});
@@ -199,7 +202,11 @@ TEST_F(MobileUndo, WhatUndoRestoresAndWhatItLeaves) {
   controller.editing().setActiveToolIndex(3);
   controller.editing().setPanelMode(2);
   controller.document().setExcelStartRecord(7);
-  controller.codes().rfidMemoryBank = QStringLiteral("USER");
+  {
+    MobileRfidSettings rfid = controller.codes().rfidSettings();
+    rfid.memoryBank = QStringLiteral("USER");
+    controller.codes().restoreRfidSettings(std::move(rfid));
+  }
 
   controller.document().undo();
   EXPECT_EQ(controller.editing().selectedShapeIndex(), 1);
@@ -208,7 +215,7 @@ TEST_F(MobileUndo, WhatUndoRestoresAndWhatItLeaves) {
   EXPECT_EQ(controller.editing().activeToolIndex(), 3);
   EXPECT_EQ(controller.editing().panelMode(), 2);
   EXPECT_EQ(controller.document().excelStartRecord(), 7);
-  EXPECT_EQ(controller.codes().rfidMemoryBank, QStringLiteral("USER"));
+  EXPECT_EQ(controller.codes().rfidSettings().memoryBank, QStringLiteral("USER"));
 }
 
 TEST_F(MobileUndo, ATextLayerIndexPastTheStatesShapesIsClampedToTheirCount) {
@@ -307,4 +314,37 @@ TEST_F(MobileUndo, AChangeInPlaceThenRecordedUndoesToTheDocumentBeforeTheChange)
   EXPECT_EQ(widthNow(), 20);
   controller.document().undo();
   EXPECT_EQ(widthNow(), 8);
+}
+
+// A panel's control on one shape changes it through the document: one step recorded before
+// it (none when the caller recorded its own), and nothing at all for a shape the document
+// does not hold (a copy, or one already removed).
+TEST_F(MobileUndo, AShapeChangedThroughTheDocumentIsRecordedBeforeTheChange) {
+  struct Case {
+    const char *name;
+    bool held;
+    bool record;
+    bool changed;
+    std::size_t steps;
+  };
+  const Case cases[] = {{"recorded by the change", true, true, true, 1},
+                        {"recorded by the caller", true, false, true, 0},
+                        {"a shape the document does not hold", false, true, false, 0}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    controller.document().setShapes({textShape(QStringLiteral("held"))});
+    controller.document().clearUndoStack();
+    const MobileShapePtr copy = std::make_shared<MobileShape>(*controller.document().shapes()[0]);
+    const MobileShape &target = c.held ? *controller.document().shapes()[0] : *copy;
+    EXPECT_EQ(controller.document().changeShape(
+                  target, [](MobileShape &shape) { shape.x = 42; }, c.record),
+              c.changed);
+    EXPECT_EQ(target.x, c.changed ? 42.0 : 10.0);
+    EXPECT_EQ(controller.document().shapes()[0]->x, c.changed ? 42.0 : 10.0);
+    ASSERT_EQ(controller.document().undoStack().size(), c.steps);
+    if (c.steps > 0) {
+      controller.document().undo();
+      EXPECT_EQ(controller.document().shapes()[0]->x, 10.0) << "the step holds the shape before the change";
+    }
+  }
 }

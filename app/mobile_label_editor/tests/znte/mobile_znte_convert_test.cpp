@@ -154,7 +154,7 @@ TEST_F(ZnteConvert, LinearCodeWithoutDataOpensEncodable) {
     const auto code = convertOne({{"widgetType", kind.widgetType().toStdString()}, {"x_dimension", 4}});
     ASSERT_TRUE(code);
     const QString data = controller.codes().previewDataForShape(*code);
-    const ZintRequest request = controller.codes()._barcodeZintSpecForShape(*code, data).request();
+    const ZintRequest request = controller.codes().barcodeZintSpecForShape(*code, data).request();
     const zint::BarcodeResult result = BarcodeGenerationService::instance().generate(request);
     EXPECT_TRUE(result.success) << request.toString().toStdString() << ": " << result.message.toStdString();
     EXPECT_EQ(code->effectiveBarcodeXDimension(), 4);

@@ -93,7 +93,7 @@ TEST_F(ZnteDesktopProducer, DesktopSaveOpensWithTheSameGeometry) {
     EXPECT_NEAR(shape.width, e.w, 1e-6) << e.uuid;
     EXPECT_NEAR(shape.height, e.h, 1e-6) << e.uuid;
   }
-  EXPECT_TRUE(controller.document().unsupportedDocumentWidgets.empty());
+  EXPECT_TRUE(controller.document().unsupportedDocumentWidgets().empty());
   EXPECT_FALSE(controller.document().hasUnsavedChanges());
 }
 
@@ -191,7 +191,7 @@ TEST_F(ZnteDesktopProducer, EveryLinearKindOpensAsThePhonesSymbologyOfIt) {
     const QString data = controller.codes().previewDataForShape(shape);
     EXPECT_EQ(data, linearSymbology(kinds[i])->defaultData);
     const ZintRequest onDesktop = codes[i]->buildZintRequest();
-    const ZintRequest onPhone = controller.codes()._barcodeZintSpecForShape(shape, data).request();
+    const ZintRequest onPhone = controller.codes().barcodeZintSpecForShape(shape, data).request();
     EXPECT_EQ(onPhone.symbology, onDesktop.symbology);
     for (const ZintRequest &request : {onDesktop, onPhone}) {
       const zint::BarcodeResult result = BarcodeGenerationService::instance().generate(request);

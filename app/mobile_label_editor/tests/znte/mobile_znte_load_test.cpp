@@ -23,7 +23,7 @@ TEST_F(ZnteLoad, CancelledPickerChangesNothingAndAsksForOneKind) {
   EXPECT_TRUE(controller.document().hasUnsavedChanges());
   picker->answer = QString();
   EXPECT_FALSE(load());
-  EXPECT_FALSE(controller.document().lastDocumentJson);
+  EXPECT_FALSE(controller.document().lastDocumentJson());
 }
 
 TEST_F(ZnteLoad, ConvertsLabelSettingsAndMarksTheLabelUnchanged) {
@@ -52,15 +52,15 @@ TEST_F(ZnteLoad, ConvertsLabelSettingsAndMarksTheLabelUnchanged) {
   EXPECT_EQ(controller.document().printSpeed(), 4);     // missing: the default
   EXPECT_EQ(controller.document().printDensity(), 10);  // missing: the default
   EXPECT_FALSE(controller.document().hasUnsavedChanges());
-  ASSERT_TRUE(controller.document().lastDocumentJson);
-  EXPECT_EQ(controller.document().lastDocumentJson->at("labelsetting").at("labelWidth"), 70.0);
+  ASSERT_TRUE(controller.document().lastDocumentJson());
+  EXPECT_EQ(controller.document().lastDocumentJson()->at("labelsetting").at("labelWidth"), 70.0);
 }
 
 TEST_F(ZnteLoad, LabelWidthGivenAsTextFailsAndRestoresTheLabel) {
   controller.document().setLabelWidth(55);
   controller.document().setShapes({std::make_shared<MobileShape>(MobileShapeType::rect, 5, 5, 4, 4)});
   controller.document().setHasUnsavedChanges(true);
-  controller.document().unsupportedDocumentWidgets = {Json{{"uuid", "kept"}}};
+  controller.document().setUnsupportedDocumentWidgets({Json{{"uuid", "kept"}}});
   testing::internal::CaptureStderr();
   EXPECT_FALSE(loadDocument(document({{"labelWidth", "50"}}, {entry("t", {{"widgetType", "Text"}})})));
   const std::string log = testing::internal::GetCapturedStderr();
@@ -69,8 +69,8 @@ TEST_F(ZnteLoad, LabelWidthGivenAsTextFailsAndRestoresTheLabel) {
   ASSERT_EQ(controller.document().shapes().size(), 1u);
   EXPECT_EQ(controller.document().shapes().front()->type, MobileShapeType::rect);
   EXPECT_TRUE(controller.document().hasUnsavedChanges());
-  ASSERT_EQ(controller.document().unsupportedDocumentWidgets.size(), 1u);
-  EXPECT_EQ(controller.document().unsupportedDocumentWidgets.front().at("uuid"), "kept");
+  ASSERT_EQ(controller.document().unsupportedDocumentWidgets().size(), 1u);
+  EXPECT_EQ(controller.document().unsupportedDocumentWidgets().front().at("uuid"), "kept");
   EXPECT_FALSE(controller.document().isApplyingState());
 }
 
@@ -140,15 +140,15 @@ TEST_F(ZnteLoad, UnknownElementsAreKeptAndReportedNonMapsDropped) {
   doc["zVendor"] = {{"kept", true}};
   ASSERT_TRUE(loadDocument(doc));
   ASSERT_EQ(controller.document().shapes().size(), 1u);
-  ASSERT_EQ(controller.document().unsupportedDocumentWidgets.size(), 2u);
-  EXPECT_EQ(controller.document().unsupportedDocumentWidgets[0].at("uuid"), "w");
-  EXPECT_EQ(controller.document().unsupportedDocumentWidgets[1].at("uuid"), "w2");
+  ASSERT_EQ(controller.document().unsupportedDocumentWidgets().size(), 2u);
+  EXPECT_EQ(controller.document().unsupportedDocumentWidgets()[0].at("uuid"), "w");
+  EXPECT_EQ(controller.document().unsupportedDocumentWidgets()[1].at("uuid"), "w2");
   EXPECT_EQ(controller.document().unsupportedZnteWidgetDetails(), "Weather (sky), Clock");
   ASSERT_EQ(notices->infos.size(), 1);
   EXPECT_TRUE(notices->infos.front().contains("Weather (sky), Clock"))
       << notices->infos.front().toStdString();
   EXPECT_EQ(notices->durations.front(), 6000);
-  EXPECT_TRUE(controller.document().lastDocumentJson->contains("zVendor"));
+  EXPECT_TRUE(controller.document().lastDocumentJson()->contains("zVendor"));
 }
 
 TEST_F(ZnteLoad, SharedVariableByNameIsOneRegisteredInstance) {
@@ -176,13 +176,13 @@ TEST_F(ZnteLoad, LaterOfTwoRfidElementsWins) {
                        {"displayData", "BEEF"}};
   ASSERT_TRUE(loadDocument(document(Json::object(), {entry(" r1 ", first), entry(" r2 ", second)})));
   EXPECT_TRUE(controller.document().shapes().empty());
-  EXPECT_EQ(controller.codes().sourceZnteRfidUuid, QStringLiteral("r2"));
-  EXPECT_EQ(controller.codes().rfidMemoryBank, "TID");
-  EXPECT_EQ(controller.codes().rfidDataFormat, "ASCII");
-  EXPECT_EQ(controller.codes().rfidStartBlock, "0");
-  EXPECT_EQ(controller.codes().rfidAccessNewPassword, "11112222");  // decrypted from the file
-  EXPECT_TRUE(controller.codes().rfidIsModifyKillPassword);
-  EXPECT_EQ(controller.codes().rfidEpcBlockBtn, (MobileRfidOptionChoice{false, true, false}));
+  EXPECT_EQ(controller.codes().sourceZnteRfidUuid(), QStringLiteral("r2"));
+  EXPECT_EQ(controller.codes().rfidSettings().memoryBank, "TID");
+  EXPECT_EQ(controller.codes().rfidSettings().dataFormat, "ASCII");
+  EXPECT_EQ(controller.codes().rfidSettings().startBlock, "0");
+  EXPECT_EQ(controller.codes().rfidSettings().accessNewPassword, "11112222");  // decrypted from the file
+  EXPECT_TRUE(controller.codes().rfidSettings().isModifyKillPassword);
+  EXPECT_EQ(controller.codes().rfidSettings().epcBlockBtn, (MobileRfidOptionChoice{false, true, false}));
   EXPECT_EQ(controller.codes().rfidRawData(), "BEEF");
 }
 
@@ -196,8 +196,12 @@ class ZnteTrusted : public ZnteLoad {
     text->textContent = QStringLiteral("phone text");
     text->textArcAngle = 90;
     phone.document().setShapes({text});
-    phone.codes().rfidShape->dataLinkers = {std::make_shared<MobileConstLinker>(QStringLiteral("C0FFEE"))};
-    phone.codes().rfidMemoryBank = QStringLiteral("USER");
+    phone.codes().rfidShape()->dataLinkers = {std::make_shared<MobileConstLinker>(QStringLiteral("C0FFEE"))};
+    {
+      MobileRfidSettings rfid = phone.codes().rfidSettings();
+      rfid.memoryBank = QStringLiteral("USER");
+      phone.codes().restoreRfidSettings(std::move(rfid));
+    }
     Json snapshot = phone.document().createContentSnapshot();
     snapshot.erase("sourceTphDpi");
     for (auto it = extraSnapshotKeys.begin(); it != extraSnapshotKeys.end(); ++it) {
@@ -216,10 +220,10 @@ TEST_F(ZnteTrusted, UnchangedPhoneDocumentOpensFromItsSnapshot) {
   ASSERT_EQ(controller.document().shapes().size(), 1u);
   EXPECT_EQ(controller.document().shapes().front()->textContent, "phone text");
   EXPECT_EQ(controller.document().shapes().front()->textArcAngle, 90);
-  EXPECT_EQ(controller.codes().rfidMemoryBank, "USER");
+  EXPECT_EQ(controller.codes().rfidSettings().memoryBank, "USER");
   EXPECT_EQ(controller.codes().rfidRawData(), "C0FFEE");
   EXPECT_EQ(controller.document().labelWidth(), 40.0);
-  ASSERT_EQ(controller.document().unsupportedDocumentWidgets.size(), 1u);
+  ASSERT_EQ(controller.document().unsupportedDocumentWidgets().size(), 1u);
   EXPECT_FALSE(controller.document().hasUnsavedChanges());
 }
 
@@ -235,11 +239,11 @@ TEST_F(ZnteTrusted, DesktopEditOpensByConversion) {
 TEST_F(ZnteTrusted, DpiFromSnapshotElseLabelSettingElseNone) {
   ASSERT_TRUE(loadDocument(phoneDocument(Json::object())));  // neither given
   EXPECT_FALSE(notices->durations.contains(4000));
-  EXPECT_EQ(controller.codes().barcodeGeometryDpi, 300);
+  EXPECT_EQ(controller.codes().barcodeGeometryDpi(), 300);
 
   ASSERT_TRUE(loadDocument(phoneDocument({{"sourceTphDpi", 0}})));
   EXPECT_EQ(notices->durations.count(4000), 1);
-  EXPECT_EQ(controller.codes().barcodeGeometryDpi, 300);  // re-fitted to the printer
+  EXPECT_EQ(controller.codes().barcodeGeometryDpi(), 300);  // re-fitted to the printer
 
   Json doc = phoneDocument(Json::object());
   doc["labelsetting"]["tphDpi"] = 2;

@@ -153,7 +153,7 @@ TEST_F(ZnteSave, LabelSettingsHaveTheDesktopKeysInOrder) {
     int index;
   } dpis[] = {{203, 0}, {300, 1}, {600, 2}};
   for (const auto &d : dpis) {
-    controller.codes().barcodeGeometryDpi = d.dpi;
+    controller.codes().setBarcodeGeometryDpi(d.dpi);
     EXPECT_EQ(controller.document().buildLabelSettingsForZnte()["tphDpi"], d.index) << d.dpi;
   }
   controller.document().setNumCols(0);
@@ -172,7 +172,7 @@ TEST_F(ZnteSave, ASavedLabelReopensThroughItsSnapshot) {
   EXPECT_EQ(picker->saveAsked, (QStringList{i18n::tr(QStringLiteral("selectSaveLocation")),
                                             QStringLiteral("Shelf.znte"), "znte"}));
   EXPECT_FALSE(controller.document().lastSaveCancelled());
-  ASSERT_TRUE(controller.document().lastDocumentJson);
+  ASSERT_TRUE(controller.document().lastDocumentJson());
 
   const Json doc = readDocument(*written);
   EXPECT_TRUE(SerializationManager::canUseMobileSnapshot(doc));
@@ -218,11 +218,11 @@ TEST_F(ZnteSave, CancelledOrFailedSavesWriteNothingAndTellThemApart) {
   picker->saveAnswer = std::nullopt;
   EXPECT_EQ(save(), std::nullopt);
   EXPECT_TRUE(controller.document().lastSaveCancelled());
-  EXPECT_FALSE(controller.document().lastDocumentJson);
+  EXPECT_FALSE(controller.document().lastDocumentJson());
 
   picker->saveAnswer = folder.filePath(QStringLiteral("First.znte"));
   ASSERT_TRUE(save());
-  const auto base = controller.document().lastDocumentJson;
+  const auto base = controller.document().lastDocumentJson();
 
   // A failed write: none, no cancel, the merge base and any old file as they were.
   const QString notAFolder = folder.filePath(QStringLiteral("plain"));
@@ -230,7 +230,7 @@ TEST_F(ZnteSave, CancelledOrFailedSavesWriteNothingAndTellThemApart) {
   picker->saveAnswer = notAFolder + QStringLiteral("/Old.znte");
   EXPECT_EQ(save(), std::nullopt);
   EXPECT_FALSE(controller.document().lastSaveCancelled());
-  EXPECT_EQ(controller.document().lastDocumentJson, base);
+  EXPECT_EQ(controller.document().lastDocumentJson(), base);
 
   const QString locked = folder.filePath(QStringLiteral("locked"));
   ASSERT_TRUE(QDir().mkpath(locked));
@@ -243,7 +243,7 @@ TEST_F(ZnteSave, CancelledOrFailedSavesWriteNothingAndTellThemApart) {
   QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
   if (lockHolds) {
     EXPECT_EQ(lockedSave, std::nullopt);
-    EXPECT_EQ(controller.document().lastDocumentJson, base);
+    EXPECT_EQ(controller.document().lastDocumentJson(), base);
     QFile file(target);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), "old");
@@ -252,7 +252,7 @@ TEST_F(ZnteSave, CancelledOrFailedSavesWriteNothingAndTellThemApart) {
   // A write that fails part way, for every user (the process's file size limit): none,
   // the old file as it was and no temporary file beside it.
   writeText(target, "old");  // a user above permissions saved over it just now
-  const auto lastBase = controller.document().lastDocumentJson;
+  const auto lastBase = controller.document().lastDocumentJson();
   rlimit before{};
   ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
   const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
@@ -265,7 +265,7 @@ TEST_F(ZnteSave, CancelledOrFailedSavesWriteNothingAndTellThemApart) {
   std::signal(SIGXFSZ, previousHandler);
   EXPECT_EQ(cutSave, std::nullopt);
   EXPECT_FALSE(controller.document().lastSaveCancelled());
-  EXPECT_EQ(controller.document().lastDocumentJson, lastBase);
+  EXPECT_EQ(controller.document().lastDocumentJson(), lastBase);
   QFile file(target);
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   EXPECT_EQ(file.readAll(), "old");
@@ -273,9 +273,13 @@ TEST_F(ZnteSave, CancelledOrFailedSavesWriteNothingAndTellThemApart) {
 }
 
 TEST_F(ZnteSave, ASharedCopyIsOwnerOnlyUniqueAndRedactedWhenAsked) {
-  controller.codes().rfidShape->textContent = QStringLiteral("E2801160");
-  controller.codes().rfidAccessNewPassword = QStringLiteral("12345678");
-  controller.codes().rfidKillPassword = QStringLiteral("87654321");
+  controller.codes().rfidShape()->textContent = QStringLiteral("E2801160");
+  {
+    MobileRfidSettings rfid = controller.codes().rfidSettings();
+    rfid.accessNewPassword = QStringLiteral("12345678");
+    rfid.killPassword = QStringLiteral("87654321");
+    controller.codes().restoreRfidSettings(std::move(rfid));
+  }
   controller.document().setLabelName(QStringLiteral("a/b"));
   const auto first = save(true, true);
   const auto second = save(true, false);  // the same millisecond
@@ -291,7 +295,7 @@ TEST_F(ZnteSave, ASharedCopyIsOwnerOnlyUniqueAndRedactedWhenAsked) {
   EXPECT_EQ(modeOf(*second), 0600);
   EXPECT_EQ(modeOf(mobile_share_folder::path()), 0700);
   // A shared copy is no save: the merge base stays.
-  EXPECT_FALSE(controller.document().lastDocumentJson);
+  EXPECT_FALSE(controller.document().lastDocumentJson());
   EXPECT_FALSE(controller.document().lastSaveCancelled());
 
   std::vector<std::string> redacted;
@@ -304,7 +308,7 @@ TEST_F(ZnteSave, ASharedCopyIsOwnerOnlyUniqueAndRedactedWhenAsked) {
   std::vector<std::string> full;
   passwordValuesOf(readDocument(*second), full);
   EXPECT_NE(std::find(full.begin(), full.end(), "12345678"), full.end());
-  EXPECT_EQ(controller.codes().rfidAccessNewPassword, QStringLiteral("12345678"));
+  EXPECT_EQ(controller.codes().rfidSettings().accessNewPassword, QStringLiteral("12345678"));
 }
 
 TEST_F(ZnteSave, ALoadedDocumentKeepsWhatThePhoneDoesNotKnow) {
@@ -355,7 +359,7 @@ TEST_F(ZnteSave, TheLabelIsWrittenForThePrintersResolution) {
   for (const auto &c : cases) {
     SCOPED_TRACE(c.printerIndex);
     globals::printerSeries["tphDpi"] = c.printerIndex;
-    controller.codes().barcodeGeometryDpi = 300;
+    controller.codes().setBarcodeGeometryDpi(300);
     picker->saveAnswer = folder.filePath(QStringLiteral("dpi.znte"));
     const auto written = save();
     ASSERT_TRUE(written);

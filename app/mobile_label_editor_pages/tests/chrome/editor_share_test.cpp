@@ -151,7 +151,7 @@ TEST_F(Share, IncludingPasswordsNeedsASecondConfirmation) {
   answer(MobileDialogResult::confirm);
   ASSERT_EQ(fake().seen.size(), 1u);
   const QByteArray redacted = fake().seen[0].bytes;
-  EXPECT_EQ(controller->codes().rfidKillPassword, QStringLiteral("A1B2C3D4"));
+  EXPECT_EQ(controller->codes().rfidSettings().killPassword, QStringLiteral("A1B2C3D4"));
 
   startShare(MobileDialogResult::confirm);
   answer(MobileDialogResult::middle);

@@ -310,16 +310,16 @@ TEST_F(BarcodePanel, AddAnywayStillBlockedAddsNothingAndAsksOnce) {
 
 TEST_F(BarcodePanel, AThrowingInsertionIsLoggedAndTheNextTapWorks) {
   openPanel();
-  const MobileBarcodeGeometryResolver working = controller->codes().barcodeGeometryResolver;
-  controller->codes().barcodeGeometryResolver =
+  const MobileBarcodeGeometryResolver working = controller->codes().barcodeGeometryResolver();
+  controller->codes().setBarcodeGeometryResolver(
       [](const MobileBarcodeZintSettings &) -> std::optional<MobileBarcodeGeometry> {
-    throw std::runtime_error("encoder gone");
-  };
+        throw std::runtime_error("encoder gone");
+      });
   tapAdd();
   EXPECT_FALSE(panel()->isInserting());
   EXPECT_EQ(barcodeCount(), 0);
   EXPECT_FALSE(ShowMobileDialogTips::hasCurrentDialog());
-  controller->codes().barcodeGeometryResolver = working;
+  controller->codes().setBarcodeGeometryResolver(working);
   controller->document().setShapes({});
   frame();
   tapAdd();

@@ -406,8 +406,8 @@ TEST_F(SourceEditors, TheCodeHostsSerialEditorFiltersTheResetFieldsAndHidesThemW
   ASSERT_NE(threshold, nullptr);
   threshold->params().onTap();
   ASSERT_TRUE(controller.editing().isTextSheetOpen());
-  ASSERT_EQ(controller.editing().inputFormatters.size(), 1u);
-  EXPECT_EQ(controller.editing().inputFormatters[0](QStringLiteral("50"), QStringLiteral("501")), QString())
+  ASSERT_EQ(controller.editing().inputFormatters().size(), 1u);
+  EXPECT_EQ(controller.editing().inputFormatters()[0](QStringLiteral("50"), QStringLiteral("501")), QString())
       << "nothing can be typed with an empty set";
   controller.editing().cancelTextSheet();
   flush();
@@ -435,8 +435,9 @@ TEST_F(SourceEditors, TheCodeHostsSerialEditorFiltersTheResetFieldsAndHidesThemW
   tap(QStringLiteral("serialSourceCaseSecond"));  // hexadecimal in lower case
   EXPECT_FALSE(live<MobileSerialLinker>()->isUpperCase);
   find<LauncherField>(QStringLiteral("serialSourceResetThreshold"))->params().onTap();
-  ASSERT_EQ(controller.editing().inputFormatters.size(), 1u);
-  EXPECT_EQ(controller.editing().inputFormatters[0](QString(), QStringLiteral("7fAz")), QStringLiteral("7f"));
+  ASSERT_EQ(controller.editing().inputFormatters().size(), 1u);
+  EXPECT_EQ(controller.editing().inputFormatters()[0](QString(), QStringLiteral("7fAz")),
+            QStringLiteral("7f"));
   controller.editing().cancelTextSheet();
   flush();
 

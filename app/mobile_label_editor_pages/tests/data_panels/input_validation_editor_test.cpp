@@ -120,7 +120,7 @@ TEST_F(ValidationEditor, TheLimitsAreOrderedByTheValueEnteredNotByEachKey) {
 
 TEST_F(ValidationEditor, TheLimitSheetTakesSixDigitsAndNothingElse) {
   type(widget->minimumField(), QStringLiteral("12a34-5678"));
-  EXPECT_EQ(controller.editing().keyboardType, MobileKeyboardType::number);
+  EXPECT_EQ(controller.editing().keyboardType(), MobileKeyboardType::number);
   EXPECT_EQ(controller.editing().textSheetHint(), QStringLiteral("Minimum characters"));
   EXPECT_EQ(source->minLength, 123456);
   EXPECT_EQ(widget->minimumField()->shownText(), QStringLiteral("123456"));
@@ -128,10 +128,10 @@ TEST_F(ValidationEditor, TheLimitSheetTakesSixDigitsAndNothingElse) {
   // The sheet opens on the value, the field's label as its hint.
   QTest::mouseClick(widget->maximumField(), Qt::LeftButton);
   EXPECT_EQ(controller.editing().textSheetHint(), QStringLiteral("Maximum characters"));
-  EXPECT_EQ(controller.editing().initialText, QString());
+  EXPECT_EQ(controller.editing().initialText(), QString());
   controller.editing().commitTextSheet();
   QTest::mouseClick(widget->minimumField(), Qt::LeftButton);
-  EXPECT_EQ(controller.editing().initialText, QStringLiteral("123456"));
+  EXPECT_EQ(controller.editing().initialText(), QStringLiteral("123456"));
   controller.editing().commitTextSheet();
 }
 
@@ -154,7 +154,7 @@ TEST_F(ValidationEditor, AnInvalidRuleShowsTheWarningAndIsStoredAsTyped) {
   };
   for (const auto &c : cases) {
     widget->editPattern();
-    EXPECT_EQ(controller.editing().keyboardType, MobileKeyboardType::text) << c.name;
+    EXPECT_EQ(controller.editing().keyboardType(), MobileKeyboardType::text) << c.name;
     controller.editing().onTextSheetChanged(c.pattern);
     controller.editing().commitTextSheet();
     EXPECT_EQ(source->validationPattern, c.pattern) << c.name;

@@ -60,7 +60,7 @@ TEST_F(EditorGestures, TwoFingersPinchTheViewFromItsScaleWithinItsLimits) {
   QTest::touchEvent(area(), touchscreen()).press(0, a).press(1, b);
   flush();
   ASSERT_TRUE(controller->editing().isMultiTouchActive());
-  EXPECT_EQ(controller->editing().multiTouchStartScale, 1.5);
+  EXPECT_EQ(controller->editing().multiTouchStartScale(), 1.5);
   QTest::touchEvent(area(), touchscreen()).stationary(0).move(1, a + QPoint(80, 0));
   frame();
   EXPECT_DOUBLE_EQ(controller->editing().canvasViewScale(), 3.0);
@@ -74,7 +74,7 @@ TEST_F(EditorGestures, TwoFingersPinchTheViewFromItsScaleWithinItsLimits) {
   QTest::touchEvent(area(), touchscreen()).release(0, a).release(1, a + QPoint(2, 0));
   flush();
   EXPECT_FALSE(controller->editing().isMultiTouchActive());
-  EXPECT_TRUE(controller->editing().activeCanvasPointers.empty());
+  EXPECT_TRUE(controller->editing().activeCanvasPointers().empty());
   // Lifting the fingers was no tap.
   EXPECT_EQ(controller->editing().selectedShapeIndex(), -1);
 }
@@ -84,14 +84,14 @@ TEST_F(EditorGestures, PointersOnTheRulersAreNotRegisteredTheToolbarIsAndPans) {
   const auto &g = area()->geometryNow();
   QTest::touchEvent(area(), touchscreen()).press(0, QPoint(200, int(g.topRulerHeight / 2)));
   flush();
-  EXPECT_TRUE(controller->editing().activeCanvasPointers.empty());
+  EXPECT_TRUE(controller->editing().activeCanvasPointers().empty());
   QTest::touchEvent(area(), touchscreen()).release(0, QPoint(200, int(g.topRulerHeight / 2)));
   flush();
 
   const QPoint onToolbar(300, int(g.toolbarTop + 10));
   QTest::touchEvent(area(), touchscreen()).press(1, onToolbar);
   flush();
-  EXPECT_EQ(controller->editing().activeCanvasPointers.size(), 1u);
+  EXPECT_EQ(controller->editing().activeCanvasPointers().size(), 1u);
   QTest::touchEvent(area(), touchscreen()).move(1, onToolbar + QPoint(-30, -12));
   flush();
   EXPECT_EQ(offsets(), QPointF(-30, -12));

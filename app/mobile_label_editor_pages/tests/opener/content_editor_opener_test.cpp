@@ -67,10 +67,10 @@ TEST_F(ContentEditorOpener, EachRouteGetsAControllerOfItsOwn) {
   testing_support::processEventsFor(3);
   EXPECT_NE(first->frameScheduler, nullptr);
   EXPECT_NE(first->focusWatcher, nullptr);
-  EXPECT_EQ(first->editing().canvasViewportSize.width(), page->width());
-  EXPECT_EQ(first->editing().canvasLabelWidthMm, 50.0);
+  EXPECT_EQ(first->editing().canvasViewportSize().width(), page->width());
+  EXPECT_EQ(first->editing().canvasLabelWidthMm(), 50.0);
   EXPECT_EQ(first->document().labelWidth(), 50.0);  // started by the page
-  EXPECT_TRUE(first->document().isLifecycleObserver);
+  EXPECT_TRUE(first->document().isLifecycleObserver());
 
   QPointer<Controller> replaced(first);
   Controller *second = ContentEditorScreenFactory::open(*shell(), widthRoute(60.0));

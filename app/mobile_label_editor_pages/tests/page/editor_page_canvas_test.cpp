@@ -54,13 +54,13 @@ TEST_F(EditorCanvas, TheAreaFollowsTheLayoutFormulas) {
 
   const auto &g = page->canvasArea()->geometryNow();
   EXPECT_NEAR(page->canvasArea()->height(), areaHeight, 0.5);
-  EXPECT_NEAR(controller->editing().canvasBaseScale, base, 1e-9);
+  EXPECT_NEAR(controller->editing().canvasBaseScale(), base, 1e-9);
   EXPECT_NEAR(g.cardSize.width(), 104 * base, 1e-9);
   EXPECT_NEAR(g.cardSize.height(), 75 * base, 1e-9);
-  EXPECT_NEAR(controller->editing().canvasLabelOrigin.x(), origin.x(), 1e-9);
-  EXPECT_NEAR(controller->editing().canvasLabelOrigin.y(), origin.y(), 1e-9);
+  EXPECT_NEAR(controller->editing().canvasLabelOrigin().x(), origin.x(), 1e-9);
+  EXPECT_NEAR(controller->editing().canvasLabelOrigin().y(), origin.y(), 1e-9);
   EXPECT_NEAR(g.toolbarTop, toolbarTop, 1e-9);
-  EXPECT_EQ(controller->editing().canvasViewportSize, QSizeF(390, areaHeight));
+  EXPECT_EQ(controller->editing().canvasViewportSize(), QSizeF(390, areaHeight));
   // The rulers: the top one from 30 w, the left one from 30 h, their origins at the card.
   EXPECT_EQ(page->canvasArea()->horizontalRulerRect(), QRectF(w(30), 0, 390 - w(30), h(30)));
   EXPECT_NEAR(page->canvasArea()->verticalRulerRect().top(), h(30), 1e-9);
@@ -93,25 +93,26 @@ TEST_F(EditorCanvas, ASmallLabelIsZoomedAfterTheFirstFrame) {
   // On the phone window a 20 x 10 mm label fits at about 15 px/mm (a short side of
   // 150 px needs no zoom); a 60 x 8 mm label shows its short side at about 40 px.
   open(60, 8, /*settle=*/false);
-  EXPECT_TRUE(controller->editing()._isCanvasViewAtFit());
-  EXPECT_TRUE(controller->editing().isInitialEasyEditScheduled);
+  EXPECT_TRUE(controller->editing().isCanvasViewAtFit());
+  EXPECT_TRUE(controller->editing().isInitialEasyEditScheduled());
   frame();
-  const double expected = MobileCanvasViewPolicy::easyEditScale(controller->editing().canvasBaseScale, 8, 60);
+  const double expected =
+      MobileCanvasViewPolicy::easyEditScale(controller->editing().canvasBaseScale(), 8, 60);
   ASSERT_GT(expected, 1);
   EXPECT_DOUBLE_EQ(controller->editing().canvasViewScale(), expected);
   // The label's centre sits where it sat at fit.
   const auto &g = page->canvasArea()->geometryNow();
   const QPointF centre = page->canvasArea()->cardTransform().map(QPointF(30, 4) * g.scale);
-  EXPECT_NEAR(centre.x(), controller->editing()._fitLabelCenterPx().x(), 1e-6);
-  EXPECT_NEAR(centre.y(), controller->editing()._fitLabelCenterPx().y(), 1e-6);
+  EXPECT_NEAR(centre.x(), controller->editing().fitLabelCenterPx().x(), 1e-6);
+  EXPECT_NEAR(centre.y(), controller->editing().fitLabelCenterPx().y(), 1e-6);
   saveScreen("editor_60x8_easy_edit");
 }
 
 TEST_F(EditorCanvas, A20x10LabelNeedsNoZoomOnThePhoneWindow) {
   open(20, 10);
   frame();
-  EXPECT_GE(std::min(20.0, 10.0) * controller->editing().canvasBaseScale, 120);
-  EXPECT_TRUE(controller->editing()._isCanvasViewAtFit());
+  EXPECT_GE(std::min(20.0, 10.0) * controller->editing().canvasBaseScale(), 120);
+  EXPECT_TRUE(controller->editing().isCanvasViewAtFit());
 }
 
 TEST_F(EditorCanvas, TheTurnedViewAndTheGrid) {
@@ -219,7 +220,7 @@ TEST_F(EditorCanvas, TheCapturedCardHasNoSelectionLayer) {
 TEST_F(EditorCanvas, TheRfidMarkerShowsWithDataAndOpensItsTool) {
   open(60, 40);
   EXPECT_TRUE(page->canvasArea()->rfidIndicatorRect().isEmpty());
-  controller->codes().rfidShape->textContent = QStringLiteral("E2801160");
+  controller->codes().rfidShape()->textContent = QStringLiteral("E2801160");
   controller->codes().bumpRfidRevision();
   flush();
   const QRectF marker = page->canvasArea()->rfidIndicatorRect();
@@ -254,7 +255,7 @@ TEST_F(EditorCanvas, ALabelWithShapesOfEachKind) {
   off->rotation = 15;
   controller->document().setShapes({text, line, rect, ellipse, barcode, qr, matrix, image, table, off});
   controller->editing().setSelectedShapeIndex(4);
-  controller->codes().rfidShape->textContent = QStringLiteral("E2801160");
+  controller->codes().rfidShape()->textContent = QStringLiteral("E2801160");
   controller->codes().bumpRfidRevision();
   frame();
   saveScreen("editor_shapes_of_each_kind");

@@ -110,8 +110,8 @@ TEST_F(EditorCapture, ThePrintButtonIsGreyWithoutContentAndRefusesWithToasts) {
   controller->document().setShapes({shape(MobileShapeType::rect, 10, 10, 10, 10)});
   EXPECT_TRUE(appBar()->printShownEnabled());
 
-  controller->document().unsupportedDocumentWidgets = {nlohmann::ordered_json::parse(
-      R"({"type": 30, "values": {"widgetType": "Weather", "name": "Forecast"}})")};
+  controller->document().setUnsupportedDocumentWidgets({nlohmann::ordered_json::parse(
+      R"({"type": 30, "values": {"widgetType": "Weather", "name": "Forecast"}})")});
   print->click();
   EXPECT_EQ(ToastManager::instance().text(),
             i18n::tr(QStringLiteral("mobileEditorZntePrintBlocked"),

@@ -113,7 +113,7 @@ TEST_F(EditorOpen, OpenButtonLoadsTheDocumentAndCommitsIt) {
   ASSERT_EQ(controller->document().shapes().size(), 4u);
   EXPECT_EQ(controller->document().shapes()[1]->textContent, "Shelf 4");
   EXPECT_FALSE(controller->document().hasUnsavedChanges());
-  ASSERT_EQ(controller->document().unsupportedDocumentWidgets.size(), 1u);
+  ASSERT_EQ(controller->document().unsupportedDocumentWidgets().size(), 1u);
   const auto stored = Store::instance().contentSnapshot();
   ASSERT_NE(stored, nullptr);
   EXPECT_EQ((*stored)["shapes"].size(), 4u);

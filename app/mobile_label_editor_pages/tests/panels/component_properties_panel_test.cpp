@@ -113,7 +113,7 @@ TEST_F(ComponentProperties, TheSheetsTakeAtMost120And500Characters) {
   MobileComponentPropertiesPanel *properties = build(0);
   QTest::mouseClick(properties->nameField(), Qt::LeftButton);
   ASSERT_TRUE(controller.editing().isTextSheetOpen());
-  EXPECT_EQ(controller.editing().keyboardType, MobileKeyboardType::text);
+  EXPECT_EQ(controller.editing().keyboardType(), MobileKeyboardType::text);
   EXPECT_EQ(controller.editing().textSheetHint(), QStringLiteral("Component Name"));
   QTest::keyClicks(sheet->field(), QString(121, QLatin1Char('n')));
   EXPECT_EQ(properties->nameController().text().size(), 120);
@@ -122,7 +122,7 @@ TEST_F(ComponentProperties, TheSheetsTakeAtMost120And500Characters) {
 
   QTest::mouseClick(properties->descriptionField(), Qt::LeftButton);
   ASSERT_TRUE(controller.editing().isTextSheetOpen());
-  EXPECT_EQ(controller.editing().keyboardType, MobileKeyboardType::multiline);
+  EXPECT_EQ(controller.editing().keyboardType(), MobileKeyboardType::multiline);
   QTest::keyClicks(sheet->field(), QString(501, QLatin1Char('d')));
   EXPECT_EQ(properties->descriptionController().text().size(), 500);
   // Typing edits the panel's texts, not the document: no undo step, nothing to save.

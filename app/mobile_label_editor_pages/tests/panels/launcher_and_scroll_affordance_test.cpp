@@ -128,7 +128,7 @@ TEST_F(LauncherFieldTest, AFieldBuiltUnderTheOpenSheetsKeyTakesTheTypingOver) {
   QTest::mouseClick(first, Qt::LeftButton);
   ASSERT_TRUE(controller.editing().isTextSheetOpen());
   EXPECT_EQ(taps, 0) << "the sheet opens in place of onTap";
-  EXPECT_EQ(controller.editing().textSheetFieldKey, QStringLiteral("rows"));
+  EXPECT_EQ(controller.editing().textSheetFieldKey(), QStringLiteral("rows"));
   controller.editing().onTextSheetChanged(QStringLiteral("2"));
   delete first;
   LauncherField *other = sheetField(QStringLiteral("columns"), "other");
@@ -138,7 +138,7 @@ TEST_F(LauncherFieldTest, AFieldBuiltUnderTheOpenSheetsKeyTakesTheTypingOver) {
   // The first opening's receiver stays until a field of its key comes (a real one
   // guards its own view and drops what comes after the view is gone).
   EXPECT_EQ(received, (std::vector<std::string>{"first:2", "first:2-", "second:2-4"}));
-  EXPECT_EQ(controller.editing().initialText, QStringLiteral("0")) << "the opening went on";
+  EXPECT_EQ(controller.editing().initialText(), QStringLiteral("0")) << "the opening went on";
   controller.editing().cancelTextSheet();
   EXPECT_EQ(received.back(), "second:0") << "cancel puts the opening's text back through the new field";
   delete other;

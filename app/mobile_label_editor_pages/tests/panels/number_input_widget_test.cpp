@@ -317,22 +317,22 @@ TEST_F(NumberField, InTheEditorTheSheetReportsEveryNumberAtOnce) {
 
   QTest::mouseClick(widget->sheetValue(), Qt::LeftButton);
   ASSERT_TRUE(controller.editing().isTextSheetOpen());
-  EXPECT_EQ(controller.editing().keyboardType, MobileKeyboardType::number);
-  EXPECT_TRUE(controller.editing().keyboardNumberDecimalKey);
-  EXPECT_FALSE(controller.editing().keyboardNumberSignKey);
-  EXPECT_FALSE(controller.editing().recordTransaction);
-  EXPECT_EQ(controller.editing().textSheetController.text, QStringLiteral("12.0"));
-  ASSERT_EQ(controller.editing().inputFormatters.size(), 1u);
-  EXPECT_EQ(controller.editing().inputFormatters[0](QStringLiteral("1.2"), QStringLiteral("1.2.")),
+  EXPECT_EQ(controller.editing().keyboardType(), MobileKeyboardType::number);
+  EXPECT_TRUE(controller.editing().keyboardNumberDecimalKey());
+  EXPECT_FALSE(controller.editing().keyboardNumberSignKey());
+  EXPECT_FALSE(controller.editing().recordTransaction());
+  EXPECT_EQ(controller.editing().textSheetController().text, QStringLiteral("12.0"));
+  ASSERT_EQ(controller.editing().inputFormatters().size(), 1u);
+  EXPECT_EQ(controller.editing().inputFormatters()[0](QStringLiteral("1.2"), QStringLiteral("1.2.")),
             QStringLiteral("1.2"));
-  EXPECT_EQ(controller.editing().inputFormatters[0](QStringLiteral("1"), QStringLiteral("-1")),
+  EXPECT_EQ(controller.editing().inputFormatters()[0](QStringLiteral("1"), QStringLiteral("-1")),
             QStringLiteral("1"));
 
   controller.editing().onTextSheetChanged(QStringLiteral("5"));
   controller.editing().onTextSheetChanged(QStringLiteral("50"));
   controller.editing().onTextSheetChanged(QStringLiteral("500"));
   EXPECT_EQ(reported, (std::vector<double>{5, 50, 300}));
-  EXPECT_EQ(controller.editing().textSheetController.text,
+  EXPECT_EQ(controller.editing().textSheetController().text,
             QStringLiteral("500"));                    // the sheet keeps what was typed
   controller.editing().onTextSheetChanged(QString());  // no number: nothing
   EXPECT_EQ(reported.size(), 3u);

@@ -155,9 +155,9 @@ QString bottomNotice(QWidget *window) {
 
 TEST_F(PositionPanel, ALinearBarcodeStepsByWholeModulesAndSaysWhyItCannot) {
   // 0.5 mm per module.
-  controller.codes().barcodeGeometryResolver = [](const MobileBarcodeZintSettings &) {
+  controller.codes().setBarcodeGeometryResolver([](const MobileBarcodeZintSettings &) {
     return MobileBarcodeGeometry{0.5 * 300 / 25.4, {}};
-  };
+  });
   auto code = std::make_shared<MobileShape>(MobileShapeType::barcode, 30, 20, 1, 10);
   code->rotation = 90;
   code->code128Size = 2;

@@ -63,12 +63,11 @@ class RfidPanel : public EditorPageFixture {
     QTest::keyClicks(sheet()->field(), keys);
     frame();
   }
-  MobileRfidOptionChoice *locks(int row) {
-    MobileRfidOptionChoice *all[] = {
-        &controller->codes().rfidEpcBlockBtn, &controller->codes().rfidTidBlockBtn,
-        &controller->codes().rfidUserBlockBtn, &controller->codes().rfidAccessPwdBtn,
-        &controller->codes().rfidKillPwdBtn};
-    return all[row];
+  const MobileRfidOptionChoice &locks(int row) {
+    static constexpr MobileRfidOptionChoice MobileRfidSettings::*all[] = {
+        &MobileRfidSettings::epcBlockBtn, &MobileRfidSettings::tidBlockBtn, &MobileRfidSettings::userBlockBtn,
+        &MobileRfidSettings::accessPwdBtn, &MobileRfidSettings::killPwdBtn};
+    return controller->codes().rfidSettings().*all[row];
   }
 };
 
@@ -88,7 +87,7 @@ TEST_F(RfidPanel, LockChoicesEnableTheAccessPasswordRows) {
   for (int row = 0; row < 5; ++row) {
     SCOPED_TRACE(row);
     chooseAccess(row, 1);  // Lock
-    EXPECT_EQ(*locks(row), (MobileRfidOptionChoice{false, true, false}));
+    EXPECT_EQ(locks(row), (MobileRfidOptionChoice{false, true, false}));
     EXPECT_TRUE(panel()->passwordRowEnabled(Password::accessNew));
     EXPECT_FALSE(panel()->passwordRowEnabled(Password::accessOld));
     EXPECT_TRUE(panel()->passwordField(Password::accessNew)->isEnabled());
@@ -102,7 +101,7 @@ TEST_F(RfidPanel, LockChoicesEnableTheAccessPasswordRows) {
   EXPECT_FALSE(panel()->passwordRowEnabled(Password::kill));
   panel()->modifyKillPasswordBox()->setChecked(true);
   frame();
-  EXPECT_TRUE(controller->codes().rfidIsModifyKillPassword);
+  EXPECT_TRUE(controller->codes().rfidSettings().isModifyKillPassword);
   EXPECT_TRUE(panel()->passwordField(Password::kill)->isEnabled());
 }
 
@@ -110,15 +109,15 @@ TEST_F(RfidPanel, GenerateStoresEightUpperCaseHexDigitsAtOnceOnlyOnAnEnabledRow)
   open(60, 40);
   RfidPropertiesPanel *p = advancedPanel();
   p->generate(Password::kill);  // disabled: nothing
-  EXPECT_TRUE(controller->codes().rfidKillPassword.isEmpty());
+  EXPECT_TRUE(controller->codes().rfidSettings().killPassword.isEmpty());
   chooseAccess(0, 1);
   QTest::mouseClick(panel()->generateButton(Password::accessNew), Qt::LeftButton);
   frame();
   const QRegularExpression hex(QStringLiteral("^[0-9A-F]{8}$"));
-  EXPECT_TRUE(hex.match(controller->codes().rfidAccessNewPassword).hasMatch())
-      << controller->codes().rfidAccessNewPassword.toStdString();
+  EXPECT_TRUE(hex.match(controller->codes().rfidSettings().accessNewPassword).hasMatch())
+      << controller->codes().rfidSettings().accessNewPassword.toStdString();
   EXPECT_EQ(panel()->passwordField(Password::accessNew)->shownText(),
-            controller->codes().rfidAccessNewPassword);
+            controller->codes().rfidSettings().accessNewPassword);
   EXPECT_TRUE(controller->codes().hasRfidPasswords());
 
   // The characters come from the generator it is given (the system one by default).
@@ -136,7 +135,7 @@ TEST_F(RfidPanel, ThePasswordSheetDropsNonHexAndRefusesANinthDigit) {
   advancedPanel();
   chooseAccess(3, 1);
   typeInto(panel()->passwordField(Password::accessNew), QStringLiteral("12xZ-ab9Cd0e"));
-  EXPECT_EQ(controller->codes().rfidAccessNewPassword, QStringLiteral("12ab9Cd0"));
+  EXPECT_EQ(controller->codes().rfidSettings().accessNewPassword, QStringLiteral("12ab9Cd0"));
   EXPECT_EQ(panel()->passwordText(Password::accessNew).text(), QStringLiteral("12ab9Cd0"));
   controller->editing().commitTextSheet();
   frame();
@@ -145,13 +144,13 @@ TEST_F(RfidPanel, ThePasswordSheetDropsNonHexAndRefusesANinthDigit) {
 TEST_F(RfidPanel, AnEmptyStartBlockStoresZero) {
   open(60, 40);
   typeInto(panel()->startBlockField(), QStringLiteral("a7"));
-  EXPECT_EQ(controller->codes().rfidStartBlock, QStringLiteral("07")) << "digits only";
+  EXPECT_EQ(controller->codes().rfidSettings().startBlock, QStringLiteral("07")) << "digits only";
   QTest::keyClick(sheet()->field(), Qt::Key_Backspace);
   QTest::keyClick(sheet()->field(), Qt::Key_Backspace);
   frame();
   EXPECT_TRUE(panel()->startBlockText().text().isEmpty());
-  EXPECT_EQ(controller->codes().rfidStartBlock, QStringLiteral("0"));
-  EXPECT_EQ(controller->codes().rfidDataList[0].startBlock, QStringLiteral("0"));
+  EXPECT_EQ(controller->codes().rfidSettings().startBlock, QStringLiteral("0"));
+  EXPECT_EQ(controller->codes().rfidSettings().dataList[0].startBlock, QStringLiteral("0"));
   controller->editing().commitTextSheet();
 }
 
@@ -173,12 +172,12 @@ TEST_F(RfidPanel, ClearResetsEverythingWithoutAskingAndTheBadgeGoes) {
   frame();
   EXPECT_EQ(ShowMobileDialogTips::shownDialog(), nullptr);
   for (int row = 0; row < 5; ++row) {
-    EXPECT_EQ(*locks(row), kRfidOptionDefault) << row;
+    EXPECT_EQ(locks(row), kRfidOptionDefault) << row;
   }
   EXPECT_FALSE(controller->codes().hasRfidPasswords());
-  EXPECT_FALSE(controller->codes().rfidIsModifyKillPassword);
+  EXPECT_FALSE(controller->codes().rfidSettings().isModifyKillPassword);
   EXPECT_TRUE(controller->codes().rfidRawData().isEmpty());
-  EXPECT_EQ(controller->codes().rfidMemoryBank, QStringLiteral("EPC"));
+  EXPECT_EQ(controller->codes().rfidSettings().memoryBank, QStringLiteral("EPC"));
   EXPECT_EQ(panel()->enabledBadge(), nullptr);
   EXPECT_EQ(panel()->startBlockText().text(), QStringLiteral("0"));
   EXPECT_TRUE(panel()->passwordText(Password::kill).text().isEmpty());
@@ -197,8 +196,8 @@ TEST_F(RfidPanel, ClearResetsEverythingWithoutAskingAndTheBadgeGoes) {
 TEST_F(RfidPanel, TheDataEditorsChoicesReachTheRfidContent) {
   open(60, 40);
   controller->codes().rfidDataLinkers().clear();
-  controller->codes().rfidShape->textContent = QStringLiteral("RAW");
-  controller->codes()._resyncRfidMirror();
+  controller->codes().rfidShape()->textContent = QStringLiteral("RAW");
+  controller->codes().resyncRfidMirror();
   const auto choose = [&](int index) {
     runInBackground(panel()->dataConfig()->chooseMenuEntry(index));
     frame();
@@ -249,7 +248,7 @@ TEST_F(RfidPanel, TheDataEditorsChoicesReachTheRfidContent) {
   frame();
   ASSERT_EQ(controller->codes().rfidDataLinkers().size(), 1u);
   EXPECT_EQ(controller->codes().rfidRawData(), QStringLiteral("RAW"));
-  EXPECT_EQ(controller->codes().rfidDataList[0].data, QStringLiteral("RAW"));
+  EXPECT_EQ(controller->codes().rfidSettings().dataList[0].data, QStringLiteral("RAW"));
   EXPECT_EQ(panel()->dataConfig()->chipsRow()->closeButton(0), nullptr);
 }
 
@@ -275,7 +274,7 @@ TEST_F(RfidPanel, TheBadgeShowsForAnyNonBlankDataWhateverItsSource) {
       {"text without sources",
        [](auto &c) {
          c.codes().rfidDataLinkers().clear();
-         c.codes().rfidShape->textContent = QStringLiteral("ABCD");
+         c.codes().rfidShape()->textContent = QStringLiteral("ABCD");
        },
        true},
       {"blanks only",
@@ -289,7 +288,7 @@ TEST_F(RfidPanel, TheBadgeShowsForAnyNonBlankDataWhateverItsSource) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
     c.set(*controller);
-    controller->codes()._resyncRfidMirror();
+    controller->codes().resyncRfidMirror();
     frame();
     EXPECT_EQ(panel()->enabledBadge() != nullptr, c.badge);
   }
@@ -297,19 +296,23 @@ TEST_F(RfidPanel, TheBadgeShowsForAnyNonBlankDataWhateverItsSource) {
 
 TEST_F(RfidPanel, AStoredBankOutsideTheListShowsTheFirstAndStaysUntilPicked) {
   open(60, 40);
-  controller->codes().rfidMemoryBank = QStringLiteral("TID");
-  controller->codes().rfidDataFormat = QStringLiteral("Base64");
+  {
+    MobileRfidSettings rfid = controller->codes().rfidSettings();
+    rfid.memoryBank = QStringLiteral("TID");
+    rfid.dataFormat = QStringLiteral("Base64");
+    controller->codes().restoreRfidSettings(std::move(rfid));
+  }
   controller->editing().setActiveToolIndex(0);
   frame();
   RfidPropertiesPanel *p = panel();
   saveScreen(QStringLiteral("rfid_panel_closed"));
   EXPECT_EQ(p->memoryBankDropdown()->shownText(), QStringLiteral("EPC"));
   EXPECT_EQ(p->dataFormatDropdown()->shownText(), QStringLiteral("Hex"));
-  EXPECT_EQ(controller->codes().rfidMemoryBank, QStringLiteral("TID"));
+  EXPECT_EQ(controller->codes().rfidSettings().memoryBank, QStringLiteral("TID"));
   p->memoryBankDropdown()->params().onChanged(1);
   frame();
-  EXPECT_EQ(controller->codes().rfidMemoryBank, QStringLiteral("USER"));
-  EXPECT_EQ(controller->codes().rfidDataList[0].memoryBank, QStringLiteral("USER"));
+  EXPECT_EQ(controller->codes().rfidSettings().memoryBank, QStringLiteral("USER"));
+  EXPECT_EQ(controller->codes().rfidSettings().dataList[0].memoryBank, QStringLiteral("USER"));
   EXPECT_EQ(panel()->memoryBankDropdown()->shownText(), QStringLiteral("USER"));
   EXPECT_EQ(RfidPropertiesPanel::_safeIndex({QStringLiteral("A"), QStringLiteral("B")}, QStringLiteral("B")),
             1);

@@ -248,7 +248,7 @@ TEST_F(TextPanel, ArcSettingsAreBoundedAndARadiusOfZeroTurnsTheArcOff) {
   controller.editing().setSelectedShapeIndex(0);
   build();
   panel->tapArc();
-  const double straight = controller.editing()._textStraightWidthMm(text());
+  const double straight = controller.editing().textStraightWidthMm(text());
   EXPECT_NEAR(text().textArcRadius, straight / (M_PI / 2), 1e-9);
   EXPECT_EQ(text().textArcSweep, 90);
   for (const char *shown :
@@ -282,7 +282,7 @@ TEST_F(TextPanel, AnEmptyStraightWidthBendsWithTheDefaultRadius) {
   text().textFontSize = 0;
   text().textContent = QStringLiteral(" ");
   controller.editing().setSelectedShapeIndex(0);
-  const double straight = controller.editing()._textStraightWidthMm(text());
+  const double straight = controller.editing().textStraightWidthMm(text());
   controller.editing().updateSelectedTextArcEnabled(true);
   EXPECT_NEAR(text().textArcRadius, straight > 0 ? straight / (M_PI / 2) : 20, 1e-9);
   EXPECT_EQ(text().textArcSweep, 90);

@@ -112,7 +112,7 @@ TEST_F(PrintPreviewPageSwitch, AnotherPrinterRebuildsThePipelineAtItsResolution)
     ASSERT_TRUE(runUntil([&] { return page.preparation().status() == PrintPreparationStatus::ready; }));
     EXPECT_EQ(page.banner()->state(), MobilePrintQualityBanner::State::warnings);
     const int asked = seriesQueries(0);
-    EXPECT_EQ(document.codes().barcodeGeometryDpi, 300);
+    EXPECT_EQ(document.codes().barcodeGeometryDpi(), 300);
     // A review of the old printer's page is no review for the new one.
     PrintQualityReport reviewed;
     reviewed.barcodeCount = 7;
@@ -137,7 +137,7 @@ TEST_F(PrintPreviewPageSwitch, AnotherPrinterRebuildsThePipelineAtItsResolution)
     EXPECT_EQ(page.pipelineDpi(), 600);
     EXPECT_EQ(LabelEditorController::instance().tphDpi(), 600);
     EXPECT_EQ(seriesQueries(0), asked + 1);
-    EXPECT_EQ(document.codes().barcodeGeometryDpi, 600) << "the codes are fitted to the new resolution";
+    EXPECT_EQ(document.codes().barcodeGeometryDpi(), 600) << "the codes are fitted to the new resolution";
     EXPECT_FALSE(page.reviewCache().read(1).has_value());
     EXPECT_GT(page.verificationGate().generation(), verificationBefore) << "a running check went stale";
     EXPECT_EQ(

@@ -118,8 +118,8 @@ TEST_F(PrintPreviewPage, RequestsAreCheckedInOrder) {
   int handedOff = 0;
   page.onPrintHandOff = [&] { ++handedOff; };
 
-  document.document().unsupportedDocumentWidgets = {
-      {{"values", {{"widgetType", "Chart"}, {"name", "Sales"}}}}};
+  document.document().setUnsupportedDocumentWidgets(
+      {{{"values", {{"widgetType", "Chart"}, {"name", "Sales"}}}}});
   page.setSwitchingPrinter(true);
   page.setPrintActivity(true, true);
   EXPECT_EQ(page.requestPrint(), R::blocked);
@@ -127,7 +127,7 @@ TEST_F(PrintPreviewPage, RequestsAreCheckedInOrder) {
       page.lastRequestMessage(),
       QStringLiteral("Printing was blocked because Chart (Sales) cannot be rendered on mobile. Save As keeps "
                      "them in the file, then return to desktop to process them."));
-  document.document().unsupportedDocumentWidgets.clear();
+  document.document().setUnsupportedDocumentWidgets({});
   EXPECT_EQ(page.requestPrint(), R::switching);
   EXPECT_EQ(page.lastRequestMessage(), i18n::tr(QStringLiteral("connectingPrinter")));
   page.setSwitchingPrinter(false);

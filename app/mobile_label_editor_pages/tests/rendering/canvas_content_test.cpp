@@ -458,7 +458,7 @@ TEST_F(CanvasContent, ACornerDragOnATextScalesItsFontThroughTheResizeState) {
   EXPECT_NEAR(text->width, 32, 0.3);
   EXPECT_NEAR(text->textFontSize, 4, 0.1) << "from the start font, not step by step";
   EXPECT_EQ(controller.document().undoStack().size(), undoBefore + 1) << "one undo state";
-  EXPECT_FALSE(controller.editing().isTextShapeResizing) << "the end ends the resize state";
+  EXPECT_FALSE(controller.editing().isTextShapeResizing()) << "the end ends the resize state";
 }
 
 TEST_F(CanvasContent, ABarcodeHandleStopsAtTheLeastHeightForItsText) {

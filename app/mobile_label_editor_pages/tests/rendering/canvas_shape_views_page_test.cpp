@@ -89,14 +89,14 @@ TEST_F(CanvasShapeViews, ASecondFingerCancelsThePanAndItsEndComesAFrameLater) {
   QTest::touchEvent(area(), fingers()).press(0, at);
   QTest::touchEvent(area(), fingers()).move(0, at + QPoint(dragDistance() + 10, 0));
   flush();
-  ASSERT_TRUE(controller->editing().isTextShapeResizing) << "the text's gesture started";
+  ASSERT_TRUE(controller->editing().isTextShapeResizing()) << "the text's gesture started";
   QTest::touchEvent(area(), fingers()).stationary(0).press(1, at + QPoint(0, 80));
   flush();
   ASSERT_TRUE(controller->editing().isMultiTouchActive());
-  EXPECT_TRUE(controller->editing().isTextShapeResizing) << "no end yet";
+  EXPECT_TRUE(controller->editing().isTextShapeResizing()) << "no end yet";
   ASSERT_GT(frames->pendingCount(), 0);
   frames->pump();
-  EXPECT_FALSE(controller->editing().isTextShapeResizing) << "the end, one frame later";
+  EXPECT_FALSE(controller->editing().isTextShapeResizing()) << "the end, one frame later";
   QTest::touchEvent(area(), fingers()).release(0, at).release(1, at + QPoint(0, 80));
   flush();
 }
@@ -132,16 +132,16 @@ TEST_F(CanvasShapeViews, ABarcodeDragThatWasHeldBackEndsWithItsReason) {
   QTest::touchEvent(area(), fingers()).release(0, from + QPoint(dragDistance() + 4, 0));
   advance(150);
   EXPECT_EQ(panels(), 0);
-  controller->codes()._barcodeResizeBlockedReason = QStringLiteral("stale");
+  controller->codes().setBarcodeResizeBlockedReason(QStringLiteral("stale"));
   const QPoint at = shown(QPointF(30, 20));
   QTest::touchEvent(area(), fingers()).press(0, at);
   QTest::touchEvent(area(), fingers()).move(0, at + QPoint(dragDistance() + 4, 0));
   flush();
-  EXPECT_FALSE(controller->codes()._barcodeResizeBlockedReason) << "the start clears an old reason";
-  controller->codes()._barcodeResizeBlockedReason = QStringLiteral("mobileEditorTextPlaceholder");
+  EXPECT_FALSE(controller->codes().barcodeResizeBlockedReason()) << "the start clears an old reason";
+  controller->codes().setBarcodeResizeBlockedReason(QStringLiteral("mobileEditorTextPlaceholder"));
   QTest::touchEvent(area(), fingers()).release(0, at + QPoint(dragDistance() + 4, 0));
   flush();
-  EXPECT_FALSE(controller->codes()._barcodeResizeBlockedReason) << "taken once";
+  EXPECT_FALSE(controller->codes().barcodeResizeBlockedReason()) << "taken once";
   advance(150);
   EXPECT_EQ(panels(), 1) << "the reason shown as a notice";
 }

@@ -242,7 +242,7 @@ TEST_F(LegacyTextLayer, TapSelectsBodyDragMovesTheTopLeftWithoutUndo) {
   EXPECT_NEAR(controller.document().textXMm(), 15, 0.2);
   EXPECT_NEAR(controller.document().textYMm(), 12, 0.2);
   EXPECT_EQ(controller.document().undoStack().size(), undoBefore) << "no undo state";
-  EXPECT_FALSE(controller.editing().isLegacyTextResizing) << "the end ends the resize";
+  EXPECT_FALSE(controller.editing().isLegacyTextResizing()) << "the end ends the resize";
 }
 
 TEST_F(LegacyTextLayer, ACornerDragScalesTheFontWithTheBox) {

@@ -297,10 +297,10 @@ TEST_F(SelectionOnCanvas, ABarcodeSideHandleSnapsToWholeModulesAndTellsWhereItSt
   code->barcodeType = QStringLiteral("CODE128");
   code->barcodeData = QStringLiteral("12345678");
   controller->document().setShapes({code});
-  controller->codes()._snapBarcodeWidthForShape(*code);
+  controller->codes().snapBarcodeWidthForShape(*code);
   select(0);
-  const double unit = controller->codes()._barcodeUnitWidthMmForShape(*code);
-  const double text = controller->codes()._barcodeHrtTextWidthMm(*code);
+  const double unit = controller->codes().barcodeUnitWidthMmForShape(*code);
+  const double text = controller->codes().barcodeHrtTextWidthMm(*code);
   ASSERT_GT(text, unit);
   ASSERT_EQ(code->multiplier, 3);
   const double left = code->x - code->width / 2;
@@ -329,7 +329,7 @@ TEST_F(SelectionOnCanvas, ABarcodeSideHandleSnapsToWholeModulesAndTellsWhereItSt
   advance(shell::LowerDialogTipsHelper::AppearDelayMs + 10);
   EXPECT_TRUE(noticeTexts().contains(i18n::tr("mobileBarcodeWidthLimitedByText")))
       << noticeTexts().join('|').toStdString();
-  EXPECT_FALSE(controller->codes()._barcodeResizeBlockedReason);
+  EXPECT_FALSE(controller->codes().barcodeResizeBlockedReason());
   frame();
   saveScreen("barcode_drag_limited_by_text");
 }
@@ -409,7 +409,7 @@ TEST_F(SelectionOnCanvas, ScreensOfFramesRulersGridAndBadge) {
   saveScreen("mobile_precision_grid_painter_zoom_3");
   controller->editing().setCanvasViewScale(1);
   controller->editing().setGridVisible(false);
-  controller->codes().rfidShape->textContent = QStringLiteral(" E2801160 ");
+  controller->codes().rfidShape()->textContent = QStringLiteral(" E2801160 ");
   controller->codes().bumpRfidRevision();
   flush();
   frame();

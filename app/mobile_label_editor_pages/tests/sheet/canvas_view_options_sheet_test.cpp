@@ -145,7 +145,7 @@ TEST_F(CanvasViewSheet, ViewRowsCloseFirstThenAct) {
   const std::vector<Case> cases = {
       {"canvas_view_rotate_90", [&] { return controller.editing().canvasViewQuarterTurns() == 1; }},
       {"canvas_view_easy_edit", [&] { return controller.editing().canvasViewScale() > 1; }},
-      {"canvas_view_fit_label", [&] { return controller.editing()._isCanvasViewAtFit(); }},
+      {"canvas_view_fit_label", [&] { return controller.editing().isCanvasViewAtFit(); }},
   };
   for (const Case &c : cases) {
     bool closedBeforeAction = false;
