@@ -340,11 +340,43 @@ function(zantor_benchmark_sources out)
   set(${out} "${found}" PARENT_SCOPE)
 endfunction()
 
-# Benchmark sources (ARGN) keep the build type's optimisation, so that what they time
-# (and the reference they time it against, often a loop in the test file itself) is
-# the program's code. Such a file leaves its unity batch and the precompiled header
-# (made at the test level), and is compiled on its own.
-function(zantor_keep_benchmarks_optimised)
+# The benchmark sources (ARGN) of the test binary `test` keep the build type's
+# optimisation, so that what they time (and the reference they time it against, often
+# a loop in the test file itself) is the program's code. They leave the unity batches
+# and the precompiled header (made at the test level) and are compiled on their own,
+# in an object library whose objects the linker reads before the binary's -O0 ones:
+# of an inline or template function that a test file uses too, the linker keeps the
+# first copy it reads, so a benchmark linked after the test batches would time their
+# unoptimised copy (the check `bench_link_order` reads the link lines). The library is
+# compiled with the binary's own include folders, definitions and options, also those
+# added to the binary after this call.
+#
+# zantor_keep_benchmarks_optimised(test SOURCES ... DEPENDS ...)
+function(zantor_keep_benchmarks_optimised test)
+  cmake_parse_arguments(K "" "" "SOURCES;DEPENDS" ${ARGN})
+  if(NOT K_SOURCES)
+    return()
+  endif()
+  set(library ${test}_benchmarks)
+  add_library(${library} OBJECT ${K_SOURCES})
+  # What the binary links, for the usage requirements that are target properties
+  # (position-independent code).
+  target_link_libraries(${library} PRIVATE ${K_DEPENDS})
+  set(moc OFF)
+  foreach(source IN LISTS K_SOURCES)
+    file(STRINGS ${source} hits REGEX "Q_OBJECT|Q_GADGET|Q_NAMESPACE" LIMIT_COUNT 1)
+    if(hits)
+      set(moc ON)
+    endif()
+  endforeach()
+  set_target_properties(${library} PROPERTIES
+    AUTOMOC ${moc}
+    UNITY_BUILD OFF
+    INCLUDE_DIRECTORIES $<TARGET_PROPERTY:${test},INCLUDE_DIRECTORIES>
+    COMPILE_DEFINITIONS $<TARGET_PROPERTY:${test},COMPILE_DEFINITIONS>
+    COMPILE_OPTIONS $<TARGET_PROPERTY:${test},COMPILE_OPTIONS>)
+  # Objects of a linked object library come first on the binary's link line.
+  target_link_libraries(${test} PRIVATE ${library})
   if(NOT ZANTOR_TEST_COMPILE_OPTIONS)
     return()
   endif()
@@ -355,12 +387,7 @@ function(zantor_keep_benchmarks_optimised)
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     list(APPEND options -Wno-maybe-uninitialized)
   endif()
-  foreach(source IN LISTS ARGN)
-    set_source_files_properties(${source} PROPERTIES
-      COMPILE_OPTIONS "${options}"
-      SKIP_PRECOMPILE_HEADERS ON
-      SKIP_UNITY_BUILD_INCLUSION ON)
-  endforeach()
+  set_source_files_properties(${K_SOURCES} PROPERTIES COMPILE_OPTIONS "${options}" SKIP_PRECOMPILE_HEADERS ON)
 endfunction()
 
 # The gtest suites of the benchmark sources (ARGN; the first argument of their TEST,
@@ -403,30 +430,36 @@ function(add_module_test)
   endif()
   cmake_parse_arguments(T "GUI;NO_PCH" "NAME;TIMEOUT" "SOURCES;DEPENDS;SUITE_ENVIRONMENT;SUITE_LAUNCHER;SERIAL_SUITES"
                         ${ARGN})
-  add_executable(${T_NAME} ${T_SOURCES})
+  # The benchmark sources are read once: they keep the build's optimisation, in a
+  # library of their own (zantor_keep_benchmarks_optimised), and their suites carry the
+  # label "bench".
+  zantor_benchmark_sources(bench_sources ${T_SOURCES})
+  set(test_sources ${T_SOURCES})
+  if(bench_sources)
+    list(REMOVE_ITEM test_sources ${bench_sources})
+  endif()
+  add_executable(${T_NAME} ${test_sources})
   # Every test binary's listing is checked against the tests CTest registers
   # (zantor_check_registered_cases).
   set_property(GLOBAL APPEND PROPERTY ZANTOR_TEST_BINARIES "$<TARGET_FILE:${T_NAME}>")
   if(T_GUI)
-    target_link_libraries(${T_NAME} PRIVATE test_main_gui)
+    set(links test_main_gui)
   else()
-    target_link_libraries(${T_NAME} PRIVATE test_main_core)
+    set(links test_main_core)
   endif()
-  target_link_libraries(${T_NAME} PRIVATE ${T_DEPENDS} GTest::gtest GTest::gmock)
+  list(APPEND links ${T_DEPENDS} GTest::gtest GTest::gmock)
+  target_link_libraries(${T_NAME} PRIVATE ${links})
   target_compile_options(${T_NAME} PRIVATE ${ZANTOR_WARNINGS} ${ZANTOR_TEST_COMPILE_OPTIONS})
   set_target_properties(${T_NAME} PROPERTIES UNITY_BUILD_BATCH_SIZE ${ZANTOR_TEST_UNITY_BATCH_SIZE})
   zantor_use_test_compiler(${T_NAME})
-  # The benchmark sources are read once: they keep the build's optimisation and their
-  # suites carry the label "bench".
-  zantor_benchmark_sources(bench_sources ${T_SOURCES})
-  zantor_keep_benchmarks_optimised(${bench_sources})
+  zantor_keep_benchmarks_optimised(${T_NAME} SOURCES ${bench_sources} DEPENDS ${links})
   if(NOT T_NO_PCH)
     if(T_GUI)
       zantor_use_shared_pch(${T_NAME} gui_test)
     else()
       zantor_use_shared_pch(${T_NAME} test)
     endif()
-    zantor_moc_without_pch_when_empty(${T_NAME} ${T_SOURCES})
+    zantor_moc_without_pch_when_empty(${T_NAME} ${test_sources})
   endif()
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 120)
