@@ -125,11 +125,9 @@ class ConnectOnSim : public InProcessStartupTest {
     window->show();
   }
 
-  // A removed window is hidden at once and deleted later.
-  OverlayPopupWindow *popup() const {
-    auto *found = window->findChild<OverlayPopupWindow *>();
-    return found && found->isVisible() ? found : nullptr;
-  }
+  // A closed window stays a hidden child until its deletion runs, possibly first among
+  // the children: the window a user sees is the one on screen.
+  OverlayPopupWindow *popup() const { return shownWindow<OverlayPopupWindow>(); }
   // The window of that kind on screen (a closed one is hidden at once, deleted later).
   template <class T>
   T *shownWindow() const {
@@ -138,10 +136,7 @@ class ConnectOnSim : public InProcessStartupTest {
         return shown;
     return nullptr;
   }
-  IPInputPage *addressWindow() const {
-    auto *found = window->findChild<IPInputPage *>();
-    return found && found->isVisible() ? found : nullptr;
-  }
+  IPInputPage *addressWindow() const { return shownWindow<IPInputPage>(); }
 
   void settle(int rounds) { testing_support::processEventsFor(rounds); }
   // Until done, with time passing 50 ms a step (a connect that follows a cut session
