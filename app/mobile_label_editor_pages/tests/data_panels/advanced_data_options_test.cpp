@@ -34,7 +34,7 @@ class AdvancedOptions : public PanelGallery {
     flush();
   }
   AdvancedDataOptionsSheet *open() {
-    advanced_data_options::showAdvancedDataOptionsSheet(window.get(), shape,
+    advanced_data_options::showAdvancedDataOptionsSheet(window.get(), controller.document(), shape,
                                                         [this] { controller.document().refreshShapes(); });
     flush();
     MobileBottomSheet *sheet = MobileBottomSheet::shown();
