@@ -91,7 +91,7 @@ WidgetManager::WidgetManager(QObject *parent) : QObject(parent) {
 WidgetManager::~WidgetManager() = default;
 
 WidgetSpecificController *WidgetManager::element(const QString &uuid) const {
-  return labelItems.value(uuid).get();
+  return labelItems.get(uuid);
 }
 
 bool WidgetManager::isRegistered(const WidgetSpecificController *element) const {
@@ -170,9 +170,15 @@ void WidgetManager::draggingMultipleWidgets(const QString &uuid, double dx, doub
   QList<WidgetSpecificController *> moved;
   moved.reserve(collidingWidgets.size());
   const QStringList selection = collidingWidgets;
-  for (const QString &id : selection) {
-    WidgetSpecificController *selected = element(id);
-    if (!selected || id == uuid)
+  const QList<WidgetSpecificController *> resolved = selectedElements();
+  const quint64 generation = labelItems.generation();
+  const WidgetSpecificController *mover = element(uuid);
+  for (qsizetype i = 0; i < selection.size(); ++i) {
+    // The current element's listeners may change the registry: then each id is looked
+    // up again.
+    WidgetSpecificController *selected =
+        labelItems.generation() == generation ? resolved[i] : element(selection[i]);
+    if (!selected || selected == mover)
       continue;
     // The current element's panel shows its fields: it moves and notifies as before.
     if (selected == _current.data()) {
@@ -184,6 +190,22 @@ void WidgetManager::draggingMultipleWidgets(const QString &uuid, double dx, doub
   }
   if (!moved.isEmpty())
     emit selectionMoved(moved, QPointF(dx, dy));
+}
+
+const QList<WidgetSpecificController *> &WidgetManager::selectedElements() {
+  const bool fresh = _selectedResolved && _selectedGeneration == labelItems.generation() &&
+                     _selectedIds.size() == collidingWidgets.size() &&
+                     _selectedIds.constData() == collidingWidgets.constData();
+  if (fresh)
+    return _selectedElements;
+  _selectedIds = collidingWidgets;
+  _selectedElements.clear();
+  _selectedElements.reserve(_selectedIds.size());
+  for (const QString &id : std::as_const(_selectedIds))
+    _selectedElements.append(element(id));
+  _selectedGeneration = labelItems.generation();
+  _selectedResolved = true;
+  return _selectedElements;
 }
 
 void WidgetManager::clearSnappingPoints() {

@@ -31,6 +31,11 @@ class OrderedElementMap {
   void clear();
   bool contains(const QString &uuid) const { return _elements.contains(uuid); }
   Element value(const QString &uuid) const { return _elements.value(uuid); }
+  // The element of the uuid without taking a share of it (null when absent).
+  WidgetSpecificController *get(const QString &uuid) const {
+    const auto found = _elements.constFind(uuid);
+    return found == _elements.cend() ? nullptr : found->get();
+  }
   // The uuids in insertion order (a copy: callers may change the map while walking it).
   QStringList keys() const { return _order; }
   int size() const { return int(_order.size()); }
@@ -150,6 +155,16 @@ class WidgetManager : public QObject {
 
   std::vector<PositionElement> _positionElements;
   quint64 _positionGeneration = 0;
+  // The multi-selection's elements (null where an id is not registered), looked up once
+  // for each selection and registry: an arrow nudge of a thousand selected elements
+  // walks them all.
+  const QList<WidgetSpecificController *> &selectedElements();
+  // The selection they were looked up for: sharing its data with collidingWidgets
+  // means the selection is unchanged, as any change to it detaches it from this copy.
+  QStringList _selectedIds;
+  QList<WidgetSpecificController *> _selectedElements;
+  quint64 _selectedGeneration = 0;
+  bool _selectedResolved = false;
   // The band update in progress; an element hit by it carries its number.
   quint64 _bandPass = 0;
   // True from a band update until the registry next notifies for anything else: each

@@ -2,6 +2,7 @@
 // on workers. A draft deleted while its file is written never gets it: the file goes.
 
 #include "core/clock.h"
+#include "core/exception_text.h"
 #include "core/logger.h"
 #include "mobile_label_editor/drafts/label_draft_file_system.h"
 #include "mobile_label_editor/drafts/label_draft_store.h"
@@ -13,16 +14,6 @@
 namespace {
 // The error's text, or none when the work succeeded.
 using ThumbnailOutcome = std::optional<QString>;
-
-ThumbnailOutcome thumbnailErrorOf(const std::exception_ptr &error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception &e) {
-    return QString::fromUtf8(e.what());
-  } catch (...) {
-    return QStringLiteral("unknown error");
-  }
-}
 }  // namespace
 
 std::shared_ptr<LabelDraftRecord> InMemoryLabelDraftStore::sharedRecord(const QString &id) const {
@@ -53,7 +44,7 @@ QCoro::Task<bool> InMemoryLabelDraftStore::saveThumbnail(QString id, QByteArray 
       label_draft_file_system::writeAtomically(*files, path, png);
       return std::nullopt;
     } catch (...) {
-      return thumbnailErrorOf(std::current_exception());
+      return core::exceptionText(std::current_exception());
     }
   });
   const ThumbnailOutcome error = co_await writing;

@@ -1,3 +1,4 @@
+#include "core/exception_text.h"
 #include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
 #include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
@@ -44,16 +45,6 @@ void logPdfRenderError(const QString &error) {
   qDebug().noquote() << QStringLiteral("PDF 渲染失败: ") + error;
 }
 
-QString describe(std::exception_ptr error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception &e) {
-    return QString::fromUtf8(e.what());
-  } catch (...) {
-    return QStringLiteral("unknown error");
-  }
-}
-
 QString emptyPageError(int page) {
   return QStringLiteral("page %1 has no size").arg(page);
 }
@@ -89,7 +80,7 @@ QCoro::Task<std::vector<QByteArray>> MobileLabelEditing::renderPdfPages(QString 
     failure = std::current_exception();
   }
   if (failure) {
-    logPdfRenderError(describe(failure));
+    logPdfRenderError(core::exceptionText(failure));
   }
   if (document) {
     document->close();

@@ -331,7 +331,6 @@ MobileComponentListPanel::MobileComponentListPanel(QWidget *parent) : QWidget(pa
   setObjectName(QStringLiteral("mobileComponentListPanel"));
   _controller = core::ServiceLocator::instance().tryFind<MobileLabelContentEditorController>();
   if (_controller) {
-    using C = MobileLabelContentEditorController;
     connectEach(&_controller.data()->document(),
                 {&MobileLabelDocument::shapesChanged, &MobileLabelDocument::hasTextWidgetChanged,
                  &MobileLabelDocument::textContentChanged, &MobileLabelDocument::textLayerIndexChanged,

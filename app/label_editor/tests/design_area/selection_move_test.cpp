@@ -6,6 +6,9 @@
 #include <QGraphicsScene>
 #include <QSignalSpy>
 
+#include <functional>
+#include <map>
+
 namespace selection_move_test {
 
 class SelectionMoveTest : public DesignAreaFixture {
@@ -69,6 +72,64 @@ TEST_F(SelectionMoveTest, AnArrowMovesTheWholeSelectionWithOneNoticeForTheOthers
   // The panel fields follow when they are read.
   EXPECT_EQ(a->xTextController()->text(), WidgetSpecificController::formatValue(a->displayXPos()));
   EXPECT_EQ(a->yTextController()->text(), WidgetSpecificController::formatValue(a->displayYPos()));
+}
+
+// A nudge looks the selection's elements up once and keeps them for the next nudge:
+// whatever changes the selection or the registry between two nudges is followed.
+TEST_F(SelectionMoveTest, ANudgeAfterTheSelectionOrRegistryChangedMovesTheElementsSelectedNow) {
+  struct Case {
+    const char *name;
+    // Changes the selection or registry after the first nudge; the ids then selected
+    // but "current".
+    std::function<void()> change;
+    QStringList movedSecond;
+  };
+  const std::vector<Case> cases = {
+      {"an id added in place", [this] { editor.widgetManager()->addCollidingWidget("c"); }, {"a", "b", "c"}},
+      {"an id removed in place", [this] { editor.widgetManager()->removeCollidingWidget("b"); }, {"a"}},
+      {"a new list of the same length",
+       [this] {
+         editor.widgetManager()->collidingWidgets = {"c", "b", "current"};
+       },
+       {"b", "c"}},
+      {"an element replaced under its id",
+       [this] {
+         WidgetManager *manager = editor.widgetManager();
+         manager->removeAWidget(manager->element("b"));
+         addBox("b", QRectF(4800, 5100, 40, 40));
+       },
+       {"a", "b"}},
+  };
+  showArea();
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    editor.clearLabelItems();
+    addBox("a", QRectF(4700, 4900, 40, 40));
+    addBox("b", QRectF(4800, 4900, 40, 40));
+    addBox("c", QRectF(4900, 4900, 40, 40));
+    FillBoxesController *current = addBox("current", QRectF(5000, 4900, 40, 40));
+    editor.widgetManager()->collidingWidgets = {"a", "b", "current"};
+    editor.setCurrentWidgetController(current);
+    QApplication::processEvents();
+    ControllerShortcutTarget arrows(editor);
+    arrows.nudge(5, 0);
+    c.change();
+    editor.setCurrentWidgetController(editor.widgetManager()->element("current"));
+    QApplication::processEvents();
+    std::map<QString, QPointF> before;
+    for (const QString &id : {"a", "b", "c"}) {
+      WidgetSpecificController *element = editor.widgetManager()->element(id);
+      before[id] = QPointF(element->xPos(), itemOf(element)->sceneBoundingRect().left());
+    }
+    arrows.nudge(2, 0);
+    for (const QString &id : {"a", "b", "c"}) {
+      WidgetSpecificController *element = editor.widgetManager()->element(id);
+      const double moved = c.movedSecond.contains(id) ? 2 : 0;
+      EXPECT_EQ(element->xPos(), before[id].x() + moved) << id.toStdString();
+      // The canvas shows it moved by as much.
+      EXPECT_EQ(itemOf(element)->sceneBoundingRect().left(), before[id].y() + moved) << id.toStdString();
+    }
+  }
 }
 
 TEST_F(SelectionMoveTest, AfterAMoveEveryOtherChangeIsShownAtTheNewPlace) {

@@ -1,4 +1,5 @@
 #include "label_editor/views/printing/print_sidebar.h"
+#include "core/exception_text.h"
 
 #include "core/number_entry.h"
 #include "label_editor/views/printing/enter_press_origin.h"
@@ -92,16 +93,6 @@ ui_widgets::TextFilter patternFilter(bool (*accepts)(const QString &), int maxLe
     const QString next = number_entry::decimalEdit(old, typed);
     return next.size() <= maxLength && accepts(next) ? next : old;
   };
-}
-
-QString errorText(std::exception_ptr error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception &e) {
-    return QString::fromUtf8(e.what());
-  } catch (...) {
-    return QStringLiteral("unknown error");
-  }
 }
 
 QWidget *settingRow(const QString &caption, QWidget *field) {
@@ -700,7 +691,7 @@ QCoro::Task<void> PrintSidebar::_switchPrinter(int position) {
       failure = std::current_exception();
     }
     if (failure) {
-      const QString error = errorText(failure);
+      const QString error = core::exceptionText(failure);
       Logger::error(QStringLiteral("printer switch failed: ") + error, error);
       ok = false;
     }
@@ -720,7 +711,7 @@ QCoro::Task<void> PrintSidebar::_switchPrinter(int position) {
     }
     if (failure)
       sdk_func::warning(QStringLiteral("post-switch refresh failed (switch itself succeeded): ") +
-                        errorText(failure));
+                        core::exceptionText(failure));
     co_return;
   }
   // 3.
@@ -829,7 +820,7 @@ QCoro::Task<bool> PrintSidebar::_runJobThenDone() {
                                                 : _printJob->printedCount());
   if (!self)
     co_return true;
-  _showFailure(failure ? std::optional<QString>(errorText(failure)) : std::nullopt);
+  _showFailure(failure ? std::optional<QString>(core::exceptionText(failure)) : std::nullopt);
   // The preview stays open for the next print (typed input, a failure): its pages show
   // the record and the serial that print will use.
   if (preview)
