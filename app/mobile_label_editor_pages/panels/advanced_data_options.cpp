@@ -4,6 +4,7 @@
 #include "core/service_locator.h"
 #include "i18n/app_localization.h"
 #include "link/globals_error_log.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_label_editor_parts.h"
 #include "mobile_label_editor/text/mobile_text_sheet_options.h"
@@ -78,8 +79,8 @@ class TwoLineLabel : public QLabel {
 
 // ---- Entry row.
 
-AdvancedDataOptionsEntry::AdvancedDataOptionsEntry(MobileShapePtr shape, std::function<void()> onTap,
-                                                   QWidget *parent)
+AdvancedDataOptionsEntry::AdvancedDataOptionsEntry(std::shared_ptr<const MobileShape> shape,
+                                                   std::function<void()> onTap, QWidget *parent)
     : QWidget(parent), _shape(shape), _onTap(std::move(onTap)) {
   setObjectName(QStringLiteral("advancedDataOptionsEntry"));
   setCursor(Qt::PointingHandCursor);
@@ -153,9 +154,10 @@ void AdvancedDataOptionsEntry::mouseReleaseEvent(QMouseEvent *event) {
 
 // ---- The sheet.
 
-AdvancedDataOptionsSheet::AdvancedDataOptionsSheet(MobileShapePtr shape, std::function<void()> onChanged,
-                                                   QWidget *parent)
-    : QWidget(parent), _shape(shape), _onChanged(std::move(onChanged)) {
+AdvancedDataOptionsSheet::AdvancedDataOptionsSheet(MobileLabelDocument &document,
+                                                   std::shared_ptr<const MobileShape> shape,
+                                                   std::function<void()> onChanged, QWidget *parent)
+    : QWidget(parent), _document(&document), _shape(shape), _onChanged(std::move(onChanged)) {
   setObjectName(QStringLiteral("advancedDataOptionsSheet"));
   if (shape) {
     _filterCustomController.setText(shape->filterCustomChars);
@@ -194,11 +196,11 @@ NumberInputWidget *AdvancedDataOptionsSheet::countFor(const QString &field) cons
 }
 
 void AdvancedDataOptionsSheet::change(const std::function<void(MobileShape &)> &edit) {
-  const MobileShapePtr shape = _shape.lock();
-  if (!shape) {
+  const std::shared_ptr<const MobileShape> shape = _shape.lock();
+  // These switches never recorded an undo step; the text fields record theirs.
+  if (!shape || !_document || !_document->changeShape(*shape, edit, false)) {
     return;
   }
-  edit(*shape);
   const QPointer<AdvancedDataOptionsSheet> self(this);
   rebuild();
   panel_callback_guard::run("AdvancedDataOptionsSheet.onChanged", [&] {
@@ -342,7 +344,7 @@ QLabel *AdvancedDataOptionsSheet::readonlyBox(const QString &text) {
 }
 
 void AdvancedDataOptionsSheet::rebuild() {
-  const MobileShapePtr shape = _shape.lock();
+  const std::shared_ptr<const MobileShape> shape = _shape.lock();
   if (_content) {
     _content->hide();
     _content->deleteLater();  // a control of the old build may be the one reporting
@@ -493,8 +495,10 @@ void AdvancedDataOptionsSheet::rebuild() {
 namespace advanced_data_options {
 
 namespace {
-std::unique_ptr<MobileBottomSheet> advancedSheet(MobileShapePtr shape, std::function<void()> onChanged) {
-  auto *content = new AdvancedDataOptionsSheet(std::move(shape), std::move(onChanged));
+std::unique_ptr<MobileBottomSheet> advancedSheet(MobileLabelDocument &document,
+                                                 std::shared_ptr<const MobileShape> shape,
+                                                 std::function<void()> onChanged) {
+  auto *content = new AdvancedDataOptionsSheet(document, std::move(shape), std::move(onChanged));
   auto sheet = std::make_unique<MobileBottomSheet>(content);
   sheet->setObjectName(QStringLiteral("advancedDataOptionsBottomSheet"));
   sheet->setMaximumHeightShare(1.0);  // may grow to the full height
@@ -502,12 +506,13 @@ std::unique_ptr<MobileBottomSheet> advancedSheet(MobileShapePtr shape, std::func
 }
 }  // namespace
 
-QCoro::Task<> showAdvancedDataOptionsSheet(QWidget *context, MobileShapePtr shape,
+QCoro::Task<> showAdvancedDataOptionsSheet(QWidget *context, MobileLabelDocument &document,
+                                           std::shared_ptr<const MobileShape> shape,
                                            std::function<void()> onChanged) {
   Q_UNUSED(context);
   try {
     QCoro::Task<std::any> showing =
-        MobileBottomSheet::show(advancedSheet(std::move(shape), std::move(onChanged)));
+        MobileBottomSheet::show(advancedSheet(document, std::move(shape), std::move(onChanged)));
     co_await std::move(showing);
   } catch (const std::exception &error) {
     const QString message = QString::fromUtf8(error.what());

@@ -12,6 +12,7 @@
 #include <memory>
 
 class LabelEditorDropdown;
+class MobileLabelDocument;
 class LauncherField;
 class NumberInputWidget;
 class QLabel;
@@ -27,7 +28,8 @@ class AdvancedDataOptionsEntry : public QWidget {
   Q_OBJECT
 
  public:
-  AdvancedDataOptionsEntry(MobileShapePtr shape, std::function<void()> onTap, QWidget *parent = nullptr);
+  AdvancedDataOptionsEntry(std::shared_ptr<const MobileShape> shape, std::function<void()> onTap,
+                           QWidget *parent = nullptr);
 
   // The filter is not "all", or one of the nine switches is on.
   static bool isActive(const MobileShape *shape);
@@ -39,20 +41,21 @@ class AdvancedDataOptionsEntry : public QWidget {
   void mouseReleaseEvent(QMouseEvent *event) override;
 
  private:
-  std::weak_ptr<MobileShape> _shape;
+  std::weak_ptr<const MobileShape> _shape;
   std::function<void()> _onTap;
 };
 
-// Edits the filter, truncation, character count and template of one shape, in place:
-// every control writes the shape, rebuilds and calls onChanged. No copy, no confirm;
-// only the text fields record undo, through the keyboard sheet.
+// Edits the filter, truncation, character count and template of one shape of document, in
+// place: every control writes the shape through the document, rebuilds and calls onChanged. No copy, no
+// confirm; only the text fields record undo, through the keyboard sheet.
 class AdvancedDataOptionsSheet : public QWidget {
   Q_OBJECT
 
  public:
   static constexpr int kMaxCount = 999;
 
-  AdvancedDataOptionsSheet(MobileShapePtr shape, std::function<void()> onChanged, QWidget *parent = nullptr);
+  AdvancedDataOptionsSheet(MobileLabelDocument &document, std::shared_ptr<const MobileShape> shape,
+                           std::function<void()> onChanged, QWidget *parent = nullptr);
 
   void rebuild();
 
@@ -84,7 +87,8 @@ class AdvancedDataOptionsSheet : public QWidget {
   void openTextSheet(MobileTextEditingController &holder, const QString &hint,
                      std::function<void(MobileShape &, const QString &)> store);
 
-  std::weak_ptr<MobileShape> _shape;
+  QPointer<MobileLabelDocument> _document;
+  std::weak_ptr<const MobileShape> _shape;
   std::function<void()> _onChanged;
   MobileTextEditingController _filterCustomController;
   MobileTextEditingController _padCharsController;
@@ -104,6 +108,7 @@ class AdvancedDataOptionsSheet : public QWidget {
 
 namespace advanced_data_options {
 // The sheet over the window for the shape; ends when it is closed.
-QCoro::Task<> showAdvancedDataOptionsSheet(QWidget *context, MobileShapePtr shape,
+QCoro::Task<> showAdvancedDataOptionsSheet(QWidget *context, MobileLabelDocument &document,
+                                           std::shared_ptr<const MobileShape> shape,
                                            std::function<void()> onChanged);
 }  // namespace advanced_data_options

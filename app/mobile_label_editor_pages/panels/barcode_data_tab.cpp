@@ -56,7 +56,7 @@ BarcodeDataTab::BarcodeDataTab(BarcodePropertiesPanel &panel, QWidget *parent)
   _column->setContentsMargins(dataTabPx(units.w(16)), dataTabPx(units.h(8)), dataTabPx(units.w(16)), 0);
   _column->setSpacing(dataTabPx(units.h(12)));
 
-  const MobileShapePtr shape = panel.selectedBarcode();
+  const std::shared_ptr<const MobileShape> shape = panel.selectedBarcode();
   const MobileDataLinkerPtr linker = linkerInUse();
   const int type = sourceType();
 
@@ -130,13 +130,17 @@ BarcodeDataTab::BarcodeDataTab(BarcodePropertiesPanel &panel, QWidget *parent)
       if (!self) {
         return;
       }
-      [](QPointer<BarcodeDataTab> tab, MobileShapePtr edited,
+      [](QPointer<BarcodeDataTab> tab, std::shared_ptr<const MobileShape> edited,
          QPointer<MobileLabelContentEditorController> owner) -> QCoro::Task<> {
-        QCoro::Task<> sheet = advanced_data_options::showAdvancedDataOptionsSheet(tab, edited, [owner] {
-          if (owner) {
-            owner->document().refreshShapes();
-          }
-        });
+        if (!owner) {
+          co_return;
+        }
+        QCoro::Task<> sheet =
+            advanced_data_options::showAdvancedDataOptionsSheet(tab, owner->document(), edited, [owner] {
+              if (owner) {
+                owner->document().refreshShapes();
+              }
+            });
         co_await std::move(sheet);
         if (tab) {
           tab->rebuildPanel();
@@ -176,7 +180,7 @@ std::optional<int> BarcodeDataTab::_scanFormatToTypeIndex(MobileScanFormat forma
 }
 
 MobileDataLinkerPtr BarcodeDataTab::linkerInUse() const {
-  const MobileShapePtr shape = _panel ? _panel->selectedBarcode() : nullptr;
+  const std::shared_ptr<const MobileShape> shape = _panel ? _panel->selectedBarcode() : nullptr;
   if (!shape || shape->dataLinkers.empty()) {
     return nullptr;
   }
@@ -185,7 +189,7 @@ MobileDataLinkerPtr BarcodeDataTab::linkerInUse() const {
 }
 
 int BarcodeDataTab::sourceType() const {
-  const MobileShapePtr shape = _panel ? _panel->selectedBarcode() : nullptr;
+  const std::shared_ptr<const MobileShape> shape = _panel ? _panel->selectedBarcode() : nullptr;
   return shape && _controller ? _controller->codes().getBarcodeDataSourceTypeForShape(*shape) : 0;
 }
 
@@ -262,8 +266,8 @@ QCoro::Task<> BarcodeDataTab::chooseMenuEntry(int index) {
   }
 }
 
-QWidget *BarcodeDataTab::buildDataSourceConfig(const MobileShapePtr &shape, const MobileDataLinkerPtr &linker,
-                                               int type) {
+QWidget *BarcodeDataTab::buildDataSourceConfig(const std::shared_ptr<const MobileShape> &shape,
+                                               const MobileDataLinkerPtr &linker, int type) {
   if (!shape) {
     return buildConstView(nullptr);
   }
@@ -285,7 +289,7 @@ QWidget *BarcodeDataTab::buildDataSourceConfig(const MobileShapePtr &shape, cons
 
 // ---- constant data -------------------------------------------------------------------
 
-void BarcodeDataTab::fillDataField(const MobileShapePtr &shape) {
+void BarcodeDataTab::fillDataField(const std::shared_ptr<const MobileShape> &shape) {
   auto &state = _panel->_state;
   if (!shape) {
     if (!state.dataKeyNone) {
@@ -307,7 +311,7 @@ void BarcodeDataTab::fillDataField(const MobileShapePtr &shape) {
   fillHolder(state.dataField, constant ? constant->constData : shape->barcodeData);
 }
 
-QWidget *BarcodeDataTab::buildConstView(const MobileShapePtr &shape) {
+QWidget *BarcodeDataTab::buildConstView(const std::shared_ptr<const MobileShape> &shape) {
   const ui_widgets::DesignUnits units = source_editor_blocks::blockUnits();
   if (_controller) {
     fillDataField(shape);
@@ -368,7 +372,7 @@ void BarcodeDataTab::storeData(const QString &text) {
   if (!_controller || !_panel) {
     return;
   }
-  const MobileShapePtr shape = _panel->selectedBarcode();
+  const std::shared_ptr<const MobileShape> shape = _panel->selectedBarcode();
   if (!shape) {
     _controller->editing().setPendingBarcodeData(text);
     return;
@@ -476,7 +480,7 @@ QWidget *BarcodeDataTab::buildDateView(const std::shared_ptr<MobileDateTimeLinke
   return date_time_source_editor::build(linker, editorProfile(wrapper));
 }
 
-QWidget *BarcodeDataTab::buildSerialView(const MobileShapePtr &shape,
+QWidget *BarcodeDataTab::buildSerialView(const std::shared_ptr<const MobileShape> &shape,
                                          const std::shared_ptr<MobileSerialLinker> &given,
                                          const MobileSharedVariableLinkerPtr &wrapper) {
   std::shared_ptr<MobileSerialLinker> linker = given;
@@ -535,7 +539,7 @@ QWidget *BarcodeDataTab::buildSerialView(const MobileShapePtr &shape,
   return serial_source_editor::build(linker, profile);
 }
 
-QWidget *BarcodeDataTab::buildVariableView(const MobileShapePtr &shape,
+QWidget *BarcodeDataTab::buildVariableView(const std::shared_ptr<const MobileShape> &shape,
                                            const std::shared_ptr<MobileInputLinker> &given,
                                            const MobileSharedVariableLinkerPtr &wrapper) {
   std::shared_ptr<MobileInputLinker> source = given;
@@ -577,7 +581,7 @@ QWidget *BarcodeDataTab::buildExcelView(const MobileDataLinkerPtr &linker) {
   });
 }
 
-QWidget *BarcodeDataTab::buildSharedVariableView(const MobileShapePtr &shape,
+QWidget *BarcodeDataTab::buildSharedVariableView(const std::shared_ptr<const MobileShape> &shape,
                                                  const MobileSharedVariableLinkerPtr &variable) {
   QPointer<BarcodeDataTab> self(this);
   QPointer<MobileLabelContentEditorController> controller = _controller;
@@ -604,9 +608,9 @@ QWidget *BarcodeDataTab::buildSharedVariableView(const MobileShapePtr &shape,
       self->rebuildPanel();
     }
   };
-  const std::weak_ptr<MobileShape> weakShape = shape;
+  const std::weak_ptr<const MobileShape> weakShape = shape;
   host.wrappedEditor = [self, weakShape](const MobileSharedVariableLinkerPtr &wrapper) -> QWidget * {
-    const MobileShapePtr owner = weakShape.lock();
+    const std::shared_ptr<const MobileShape> owner = weakShape.lock();
     if (!self || !wrapper || !owner) {
       return new QWidget;
     }

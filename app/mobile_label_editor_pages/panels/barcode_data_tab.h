@@ -49,13 +49,13 @@ class BarcodeDataTab : public QWidget {
 
   // The editors of the kinds, as the tab builds them (shape: the selected barcode; an
   // absent source: one made from the shape, or a fresh one).
-  QWidget *buildSerialView(const std::shared_ptr<MobileShape> &shape,
+  QWidget *buildSerialView(const std::shared_ptr<const MobileShape> &shape,
                            const std::shared_ptr<MobileSerialLinker> &linker,
                            const MobileSharedVariableLinkerPtr &wrapper = {});
-  QWidget *buildVariableView(const std::shared_ptr<MobileShape> &shape,
+  QWidget *buildVariableView(const std::shared_ptr<const MobileShape> &shape,
                              const std::shared_ptr<MobileInputLinker> &source,
                              const MobileSharedVariableLinkerPtr &wrapper = {});
-  QWidget *buildSharedVariableView(const std::shared_ptr<MobileShape> &shape,
+  QWidget *buildSharedVariableView(const std::shared_ptr<const MobileShape> &shape,
                                    const MobileSharedVariableLinkerPtr &variable);
 
   LinkerChipsRow *chipsRow() const { return _chips; }
@@ -64,9 +64,9 @@ class BarcodeDataTab : public QWidget {
   QWidget *advancedEntry() const { return _advanced; }
 
  private:
-  QWidget *buildDataSourceConfig(const std::shared_ptr<MobileShape> &shape, const MobileDataLinkerPtr &linker,
-                                 int type);
-  QWidget *buildConstView(const std::shared_ptr<MobileShape> &shape);
+  QWidget *buildDataSourceConfig(const std::shared_ptr<const MobileShape> &shape,
+                                 const MobileDataLinkerPtr &linker, int type);
+  QWidget *buildConstView(const std::shared_ptr<const MobileShape> &shape);
   QWidget *buildDateView(const std::shared_ptr<MobileDateTimeLinker> &linker,
                          const MobileSharedVariableLinkerPtr &wrapper = {});
   QWidget *buildExcelView(const MobileDataLinkerPtr &linker);
@@ -74,7 +74,7 @@ class BarcodeDataTab : public QWidget {
   // A typed or scanned text into the segment being edited (or the barcode's data, or the
   // next barcode's).
   void storeData(const QString &text);
-  void fillDataField(const std::shared_ptr<MobileShape> &shape);
+  void fillDataField(const std::shared_ptr<const MobileShape> &shape);
   void openDataSheet();
   QCoro::Task<> pickSharedVariable();
   void rebuildPanel();

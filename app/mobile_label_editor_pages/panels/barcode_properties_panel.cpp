@@ -165,7 +165,7 @@ void BarcodePropertiesPanel::scheduleRebuild() {
   _rebuild.request(this, [this] { rebuild(); });
 }
 
-std::shared_ptr<MobileShape> BarcodePropertiesPanel::selectedBarcode() const {
+std::shared_ptr<const MobileShape> BarcodePropertiesPanel::selectedBarcode() const {
   return selectedShapeOf(_controller, MobileShapeType::barcode);
 }
 

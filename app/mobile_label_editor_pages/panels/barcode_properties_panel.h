@@ -74,7 +74,7 @@ class BarcodePropertiesPanel : public QWidget {
                                                    double labelHeight, double labelWidth, EditorUnit unit);
 
   // The selected shape when it is a linear barcode.
-  std::shared_ptr<MobileShape> selectedBarcode() const;
+  std::shared_ptr<const MobileShape> selectedBarcode() const;
   QPointer<MobileLabelContentEditorController> controller() const { return _controller; }
 
   void rebuild();

@@ -210,7 +210,7 @@ BarcodeSymbologyTab::BarcodeSymbologyTab(BarcodePropertiesPanel &panel, QWidget 
   _column->setSpacing(symbologyTabPx(units.h(12)));
 
   // The controls show the selected barcode's values.
-  if (const MobileShapePtr shape = panel.selectedBarcode()) {
+  if (const std::shared_ptr<const MobileShape> shape = panel.selectedBarcode()) {
     auto &s = panel._state;
     s.symbologyIndex = BarcodePropertiesPanel::barcodeTypeIndex(shape->barcodeType);
     s.moduleMultiplier = shape->multiplier;
@@ -264,7 +264,7 @@ void BarcodeSymbologyTab::changeAndRebuild(const char *what, const std::function
 
 void BarcodeSymbologyTab::buildCommonRows() {
   auto &state = _panel->_state;
-  const MobileShapePtr shape = _panel->selectedBarcode();
+  const std::shared_ptr<const MobileShape> shape = _panel->selectedBarcode();
   QPointer<BarcodeSymbologyTab> self(this);
   QPointer<BarcodePropertiesPanel> panel = _panel;
   QPointer<MobileLabelContentEditorController> controller = _controller;
@@ -392,7 +392,7 @@ void BarcodeSymbologyTab::buildCommonRows() {
 
 void BarcodeSymbologyTab::buildSymbologyRows() {
   auto &state = _panel->_state;
-  const MobileShapePtr shape = _panel->selectedBarcode();
+  const std::shared_ptr<const MobileShape> shape = _panel->selectedBarcode();
   QPointer<BarcodeSymbologyTab> self(this);
   QPointer<BarcodePropertiesPanel> panel = _panel;
   QPointer<MobileLabelContentEditorController> controller = _controller;
@@ -675,13 +675,14 @@ void BarcodeSymbologyTab::buildSymbologyRows() {
 void BarcodeSymbologyTab::_toggleBarcodeMirror(bool horizontal) {
   const QPointer<BarcodePropertiesPanel> panel = _panel;
   const QPointer<MobileLabelContentEditorController> controller = _controller;
-  const MobileShapePtr shape = panel ? panel->selectedBarcode() : nullptr;
+  const std::shared_ptr<const MobileShape> shape = panel ? panel->selectedBarcode() : nullptr;
   if (!controller || !shape) {
     return;
   }
-  controller->document().pushUndoState();
-  bool &flag = horizontal ? shape->isBarcodeMirrorHorizontal : shape->isBarcodeMirrorVertical;
-  flag = !flag;
+  controller->document().changeShape(*shape, [horizontal](MobileShape &barcode) {
+    bool &flag = horizontal ? barcode.isBarcodeMirrorHorizontal : barcode.isBarcodeMirrorVertical;
+    flag = !flag;
+  });
   panel->rebuild();
   controller->document().refreshShapes();
 }
@@ -693,7 +694,7 @@ QCoro::Task<> BarcodeSymbologyTab::_openGs1Builder(QPointer<MobileLabelContentEd
     co_return;
   }
   try {
-    const MobileShapePtr shape = panel->selectedBarcode();
+    const std::shared_ptr<const MobileShape> shape = panel->selectedBarcode();
     if (!shape) {
       co_return;
     }
@@ -705,7 +706,7 @@ QCoro::Task<> BarcodeSymbologyTab::_openGs1Builder(QPointer<MobileLabelContentEd
       co_return;
     }
     panel->_state.dataField.setText(*built);
-    const MobileShapePtr target = panel->selectedBarcode();
+    const std::shared_ptr<const MobileShape> target = panel->selectedBarcode();
     std::shared_ptr<MobileConstLinker> constant;
     if (target && !target->dataLinkers.empty()) {
       constant = std::dynamic_pointer_cast<MobileConstLinker>(

@@ -89,7 +89,7 @@ BarcodeTextTab::BarcodeTextTab(BarcodePropertiesPanel &panel, QWidget *parent)
   _column->setSpacing(textTabPx(units.h(12)));
 
   auto &state = panel._state;
-  const MobileShapePtr shape = panel.selectedBarcode();
+  const std::shared_ptr<const MobileShape> shape = panel.selectedBarcode();
   if (shape) {
     state.showHumanReadableText = shape->showHumanReadableText;
     state.displayFontSize = MobileBarcodeHrtFontPolicy::normalizeLogicalSize(
@@ -312,14 +312,15 @@ void BarcodeTextTab::chooseLayout(bool alignment, int index) {
   (alignment ? panel->_state.barcodeTextAlign : panel->_state.barcodeTextPosition) = index;
   panel->rebuild();
   panel_callback_guard::run("barcode text layout", [&] {
-    const MobileShapePtr shape = panel ? panel->selectedBarcode() : nullptr;
+    const std::shared_ptr<const MobileShape> shape = panel ? panel->selectedBarcode() : nullptr;
     if (!controller || !shape) {
       return;
     }
-    int &field = alignment ? shape->barcodeTextAlign : shape->barcodeTextPosition;
+    const int field = alignment ? shape->barcodeTextAlign : shape->barcodeTextPosition;
     if (field != index) {
-      controller->document().pushUndoState();
-      field = index;
+      controller->document().changeShape(*shape, [alignment, index](MobileShape &barcode) {
+        (alignment ? barcode.barcodeTextAlign : barcode.barcodeTextPosition) = index;
+      });
       controller->document().refreshShapes();
     }
   });

@@ -24,7 +24,8 @@ int chipRowPx(qreal v) {
 }  // namespace
 
 LinkerChipsRow::LinkerChipsRow(QPointer<MobileLabelContentEditorController> controller,
-                               std::weak_ptr<MobileShape> shape, LinkerChipsRowParams params, QWidget *parent)
+                               std::weak_ptr<const MobileShape> shape, LinkerChipsRowParams params,
+                               QWidget *parent)
     : QWidget(parent),
       _controller(std::move(controller)),
       _shape(std::move(shape)),
@@ -36,7 +37,7 @@ LinkerChipsRow::LinkerChipsRow(QPointer<MobileLabelContentEditorController> cont
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(chipRowPx(units.w(8)));
 
-  const MobileShapePtr element = _shape.lock();
+  const std::shared_ptr<const MobileShape> element = _shape.lock();
   const int count = element ? int(element->dataLinkers.size()) : 0;
   if (count == 0) {
     auto *hint = new QLabel(i18n::tr(QStringLiteral("mobileDataSourceAddSegmentHint")));
@@ -110,7 +111,7 @@ QWidget *LinkerChipsRow::buildChip(int index, bool selected, bool closable, cons
   label->setStyleSheet(QStringLiteral("color: %1; background: transparent;")
                            .arg(selected ? QStringLiteral("#FFFFFF") : QStringLiteral("#A3A3A3")));
   inner->addWidget(label);
-  const std::weak_ptr<MobileShape> shapeRef = _shape;
+  const std::weak_ptr<const MobileShape> shapeRef = _shape;
   if (closable) {
     auto *close = new QPushButton(QStringLiteral("\u2715"));
     close->setObjectName(QStringLiteral("linkerChipClose"));

@@ -27,8 +27,9 @@ class LinkerChipsRow : public QWidget {
  public:
   static constexpr qreal kHeight = 44;
 
-  LinkerChipsRow(QPointer<MobileLabelContentEditorController> controller, std::weak_ptr<MobileShape> shape,
-                 LinkerChipsRowParams params, QWidget *parent = nullptr);
+  LinkerChipsRow(QPointer<MobileLabelContentEditorController> controller,
+                 std::weak_ptr<const MobileShape> shape, LinkerChipsRowParams params,
+                 QWidget *parent = nullptr);
 
   LinkerChipStrip *strip() const { return _strip; }
   QPushButton *addButton() const { return _add; }
@@ -41,7 +42,7 @@ class LinkerChipsRow : public QWidget {
   void after();
 
   QPointer<MobileLabelContentEditorController> _controller;
-  std::weak_ptr<MobileShape> _shape;
+  std::weak_ptr<const MobileShape> _shape;
   LinkerChipsRowParams _params;
   LinkerChipStrip *_strip = nullptr;
   QPushButton *_add = nullptr;

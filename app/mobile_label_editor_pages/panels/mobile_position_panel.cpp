@@ -106,7 +106,7 @@ void MobilePositionPanel::showEvent(QShowEvent *event) {
   }
 }
 
-MobileShape *MobilePositionPanel::selectedShape() const {
+const MobileShape *MobilePositionPanel::selectedShape() const {
   return selectedShapeOf(_controller).get();
 }
 

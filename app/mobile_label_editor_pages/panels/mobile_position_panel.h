@@ -48,7 +48,7 @@ class MobilePositionPanel : public QWidget {
   void showEvent(QShowEvent *event) override;
 
  private:
-  MobileShape *selectedShape() const;
+  const MobileShape *selectedShape() const;
   void scheduleRebuild();
 
   QPointer<MobileLabelContentEditorController> _controller;

@@ -365,7 +365,7 @@ void MobileTableTrackSizeEditor::rebuild() {
 
 QCoro::Task<bool> showMobileTableTrackSizeEditor(QWidget *context,
                                                  MobileLabelContentEditorController *controller,
-                                                 MobileShape *table) {
+                                                 const MobileShape *table) {
   if (!controller || !table || table->type != MobileShapeType::sheet || table->locked) {
     co_return false;
   }

@@ -75,4 +75,4 @@ class MobileTableTrackSizeEditor : public QWidget {
 // when the table changed.
 QCoro::Task<bool> showMobileTableTrackSizeEditor(QWidget *context,
                                                  MobileLabelContentEditorController *controller,
-                                                 MobileShape *table);
+                                                 const MobileShape *table);

@@ -121,12 +121,12 @@ void QrCodePropertiesPanel::scheduleSync() {
   }
 }
 
-MobileShapePtr QrCodePropertiesPanel::selectedShape() const {
+std::shared_ptr<const MobileShape> QrCodePropertiesPanel::selectedShape() const {
   return selectedShapeOf(_controller);
 }
 
 int QrCodePropertiesPanel::selectedKind() const {
-  const MobileShapePtr shape = selectedShape();
+  const std::shared_ptr<const MobileShape> shape = selectedShape();
   return shape ? rows::kindNumberOf(shape->type) : -1;
 }
 
@@ -275,7 +275,7 @@ QWidget *QrCodePropertiesPanel::buildPdf417NumberInput(const QString &name, cons
   params.onChanged = std::move(onChanged);
   // Typing into the sheet is one undo step only where it can change a code: without a
   // code of the shown kind the field edits the panel's copy and the document stays clean.
-  const MobileShapePtr shape = selectedShape();
+  const std::shared_ptr<const MobileShape> shape = selectedShape();
   params.recordTransaction = shape && shape->type == rows::typeOfKind(_state.qrCodeTypeIndex);
   // The field of the last build goes on: a number sheet open on it keeps reporting.
   NumberInputWidget *field = _previousNumberFields.take(name);
@@ -363,7 +363,8 @@ void QrCodePropertiesPanel::buildDataTab(QVBoxLayout *column) {
 
 void QrCodePropertiesPanel::buildCodeTab(QVBoxLayout *column) {
   // The copies of the selected code's kind first; the kind shown stays as it is.
-  if (const MobileShapePtr shape = selectedShape(); shape && rows::kindNumberOf(shape->type) >= 0) {
+  if (const std::shared_ptr<const MobileShape> shape = selectedShape();
+      shape && rows::kindNumberOf(shape->type) >= 0) {
     _state.copies.copyFrom(*shape);
   }
   const rows::OptionTable &table = rows::tableFor(_state.qrCodeTypeIndex);
@@ -466,7 +467,7 @@ void QrCodePropertiesPanel::onOption(const rows::OptionRow &row, MobileShapeType
     return;
   }
   if (row.restricted) {
-    const MobileShapePtr shape = selectedShape();
+    const std::shared_ptr<const MobileShape> shape = selectedShape();
     if (!shape || shape->type != kind) {
       return;
     }
@@ -535,16 +536,17 @@ void QrCodePropertiesPanel::applyScan(const MobileScanResult &result) {
 QCoro::Task<> QrCodePropertiesPanel::openAdvancedOptions() {
   QPointer<QrCodePropertiesPanel> self(this);
   QPointer<Controller> controller = _controller;
-  const MobileShapePtr shape = selectedShape();
+  const std::shared_ptr<const MobileShape> shape = selectedShape();
   if (!controller || !shape) {
     co_return;
   }
   try {
-    QCoro::Task<> sheet = advanced_data_options::showAdvancedDataOptionsSheet(this, shape, [controller] {
-      if (controller) {
-        controller->document().refreshShapes();
-      }
-    });
+    QCoro::Task<> sheet = advanced_data_options::showAdvancedDataOptionsSheet(
+        this, controller->document(), shape, [controller] {
+          if (controller) {
+            controller->document().refreshShapes();
+          }
+        });
     co_await std::move(sheet);
     if (self) {
       self->rebuild();
@@ -577,7 +579,7 @@ void QrCodePropertiesPanel::_syncPropertiesFromSelectedQrCode() {
   if (!findController()) {
     return;
   }
-  const MobileShapePtr shape = selectedShape();
+  const std::shared_ptr<const MobileShape> shape = selectedShape();
   const int kind = shape ? rows::kindNumberOf(shape->type) : -1;
   if (kind < 0) {
     return;

@@ -74,7 +74,7 @@ class QrCodePropertiesPanel : public QWidget {
   void showEvent(QShowEvent *event) override;
 
  private:
-  MobileShapePtr selectedShape() const;
+  std::shared_ptr<const MobileShape> selectedShape() const;
   // The selected shape's 2D kind number, -1 when none is selected.
   int selectedKind() const;
   MobileLabelContentEditorController *findController();

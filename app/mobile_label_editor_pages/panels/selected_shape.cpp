@@ -4,8 +4,8 @@
 #include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 
-MobileShapePtr selectedShapeOf(const MobileLabelContentEditorController *controller,
-                               std::optional<MobileShapeType> kind) {
+std::shared_ptr<const MobileShape> selectedShapeOf(const MobileLabelContentEditorController *controller,
+                                                   std::optional<MobileShapeType> kind) {
   if (!controller) {
     return nullptr;
   }

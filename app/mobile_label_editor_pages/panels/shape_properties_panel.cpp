@@ -118,7 +118,7 @@ void ShapePropertiesPanel::showEvent(QShowEvent *event) {
   }
 }
 
-MobileShape *ShapePropertiesPanel::selectedShape() const {
+const MobileShape *ShapePropertiesPanel::selectedShape() const {
   return selectedShapeOf(_controller).get();
 }
 

@@ -74,7 +74,7 @@ class ShapePropertiesPanel : public QWidget {
  private:
   bool hasShapeOfShownKind() const;
   void showKeptValuesWithoutAShape();
-  MobileShape *selectedShape() const;
+  const MobileShape *selectedShape() const;
   // Without a shape of the tab's kind: the fields show the shape "+" adds next.
   void showNextShape();
   void copyFromShape(const MobileShape &shape);

@@ -168,7 +168,7 @@ void TablePropertiesPanel::showEvent(QShowEvent *event) {
   }
 }
 
-MobileShape *TablePropertiesPanel::_selectedSheet() const {
+const MobileShape *TablePropertiesPanel::_selectedSheet() const {
   return selectedShapeOf(_controller, MobileShapeType::sheet).get();
 }
 
@@ -347,7 +347,7 @@ QCoro::Task<bool> _confirmDroppedMerges(QWidget *context, int count) {
 }
 
 QCoro::Task<> TablePropertiesPanel::updateCount(bool rows, int count) {
-  MobileShape *table = _selectedSheet();
+  const MobileShape *table = _selectedSheet();
   if (!table || _structureBusy || count == (rows ? table->tableRows : table->tableCols)) {
     co_return;
   }
@@ -392,7 +392,7 @@ QCoro::Task<> TablePropertiesPanel::updateCount(bool rows, int count) {
 }
 
 QCoro::Task<bool> TablePropertiesPanel::_openTrackSizeEditor() {
-  MobileShape *table = _selectedSheet();
+  const MobileShape *table = _selectedSheet();
   if (!table || _editorBusy) {
     co_return false;
   }
@@ -414,7 +414,7 @@ QCoro::Task<bool> TablePropertiesPanel::_openTrackSizeEditor() {
 }
 
 void TablePropertiesPanel::_showMergeDialog() {
-  MobileShape *table = _selectedSheet();
+  const MobileShape *table = _selectedSheet();
   if (!table || !_controller) {
     return;
   }
@@ -424,7 +424,7 @@ void TablePropertiesPanel::_showMergeDialog() {
   dialog->open();
 }
 
-TableMergeDialog::TableMergeDialog(MobileLabelContentEditorController &controller, MobileShape &table,
+TableMergeDialog::TableMergeDialog(MobileLabelContentEditorController &controller, const MobileShape &table,
                                    QWidget *parent)
     : QDialog(parent),
       _controller(&controller),

@@ -55,7 +55,7 @@ class TablePropertiesPanel : public QWidget {
   void showEvent(QShowEvent *event) override;
 
  private:
-  MobileShape *_selectedSheet() const;
+  const MobileShape *_selectedSheet() const;
   QCoro::Task<> updateCount(bool rows, int count);
   void scheduleRebuild();
   QWidget *buildBody();
@@ -82,7 +82,7 @@ class TableMergeDialog : public QDialog {
   static constexpr unsigned kPlainColour = 0xFF1C1C1C;
   static constexpr unsigned kMergedColour = 0xFF3A4A63;
 
-  TableMergeDialog(MobileLabelContentEditorController &controller, MobileShape &table,
+  TableMergeDialog(MobileLabelContentEditorController &controller, const MobileShape &table,
                    QWidget *parent = nullptr);
 
   void _tapCell(int row, int column);

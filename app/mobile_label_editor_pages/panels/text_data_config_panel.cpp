@@ -72,7 +72,7 @@ QString editableTextOf(const MobileDataLinker *linker) {
   return {};
 }
 
-bool sameObject(const std::weak_ptr<MobileShape> &a, const MobileShapePtr &b) {
+bool sameObject(const std::weak_ptr<const MobileShape> &a, const std::shared_ptr<const MobileShape> &b) {
   return !a.owner_before(b) && !b.owner_before(a) && (b == nullptr || !a.expired());
 }
 
@@ -144,12 +144,12 @@ TextDataConfigPanel::TextDataConfigPanel(QWidget *parent) : QWidget(parent) {
 
 TextDataConfigPanel::~TextDataConfigPanel() = default;
 
-MobileShapePtr TextDataConfigPanel::selectedShape() const {
+std::shared_ptr<const MobileShape> TextDataConfigPanel::selectedShape() const {
   return selectedShapeOf(_controller, MobileShapeType::text);
 }
 
 int TextDataConfigPanel::linkerIndex() const {
-  const MobileShapePtr shape = selectedShape();
+  const std::shared_ptr<const MobileShape> shape = selectedShape();
   if (!shape || shape->dataLinkers.empty() || !_controller) {
     return 0;
   }
@@ -157,7 +157,7 @@ int TextDataConfigPanel::linkerIndex() const {
 }
 
 MobileDataLinkerPtr TextDataConfigPanel::currentLinker() const {
-  const MobileShapePtr shape = selectedShape();
+  const std::shared_ptr<const MobileShape> shape = selectedShape();
   if (!shape || shape->dataLinkers.empty()) {
     return nullptr;
   }
@@ -189,7 +189,7 @@ QString TextDataConfigPanel::currentText() const {
   if (linker && !dynamic_cast<const MobileDateTimeLinker *>(linker.get())) {
     return editableTextOf(linker.get());
   }
-  if (const MobileShapePtr shape = selectedShape()) {
+  if (const std::shared_ptr<const MobileShape> shape = selectedShape()) {
     return shape->textContent;
   }
   return _controller ? _controller->editing().pendingTextContent() : QString();
@@ -234,7 +234,7 @@ void TextDataConfigPanel::onTextChanged() {
 }
 
 void TextDataConfigPanel::syncTextContentToShape() {
-  const MobileShapePtr shape = selectedShape();
+  const std::shared_ptr<const MobileShape> shape = selectedShape();
   if (!shape || !_controller) {
     return;
   }
@@ -281,7 +281,7 @@ void TextDataConfigPanel::syncFromShape() {
   if (!isVisible() || !_controller) {
     return;
   }
-  if (const MobileShapePtr shape = selectedShape()) {
+  if (const std::shared_ptr<const MobileShape> shape = selectedShape()) {
     const int count = int(shape->dataLinkers.size());
     if (_controller->codes().selectedLinkerIndex() >= count) {
       _controller->codes().setSelectedLinkerIndex(std::max(0, count - 1));
@@ -410,7 +410,7 @@ QCoro::Task<> TextDataConfigPanel::changeLinkerType(int type) {
   if (!_controller) {
     co_return;
   }
-  const MobileShapePtr shape = selectedShape();
+  const std::shared_ptr<const MobileShape> shape = selectedShape();
   const MobileDataLinkerPtr current = currentLinker();
   const bool hasSegments = shape && !shape->dataLinkers.empty();
   bool snapshot = false;
@@ -460,7 +460,7 @@ QCoro::Task<> TextDataConfigPanel::changeLinkerType(int type) {
         break;
     }
   }
-  const MobileShapePtr now = selectedShape();
+  const std::shared_ptr<const MobileShape> now = selectedShape();
   if (now && !now->dataLinkers.empty()) {
     _controller->codes().replaceLinkerInSelectedShape(linkerIndex(), made);
   } else {
@@ -480,7 +480,7 @@ QWidget *TextDataConfigPanel::buildChipRow() {
   auto *layout = new QHBoxLayout(row);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(textSourcePx(units.w(8)));
-  const MobileShapePtr shape = selectedShape();
+  const std::shared_ptr<const MobileShape> shape = selectedShape();
   const int count = shape ? int(shape->dataLinkers.size()) : 0;
   _strip = nullptr;
   if (count == 0) {
@@ -784,24 +784,28 @@ void TextDataConfigPanel::rebuild() {
   _column->addWidget(row);
   _column->addSpacing(textSourcePx(units.h(12)));
 
-  const MobileShapePtr shape = selectedShape();
+  const std::shared_ptr<const MobileShape> shape = selectedShape();
   auto *entry = new AdvancedDataOptionsEntry(shape, [self] {
     if (!self) {
       return;
     }
-    const MobileShapePtr target = self->selectedShape();
+    const std::shared_ptr<const MobileShape> target = self->selectedShape();
     if (!target) {
       return;
     }
-    [](QPointer<TextDataConfigPanel> panel, MobileShapePtr shape) -> QCoro::Task<> {
+    [](QPointer<TextDataConfigPanel> panel, std::shared_ptr<const MobileShape> shape) -> QCoro::Task<> {
       try {
         QPointer<Controller> controller = panel->_controller;
-        co_await advanced_data_options::showAdvancedDataOptionsSheet(panel, shape, [controller] {
-          if (controller) {
-            controller->document().refreshShapes();
-            controller->editing().autoResizeSelectedTextShape();
-          }
-        });
+        if (!controller) {
+          co_return;
+        }
+        co_await advanced_data_options::showAdvancedDataOptionsSheet(
+            panel, controller->document(), shape, [controller] {
+              if (controller) {
+                controller->document().refreshShapes();
+                controller->editing().autoResizeSelectedTextShape();
+              }
+            });
         if (panel) {
           panel->rebuild();
         }

@@ -38,7 +38,7 @@ class TextDataConfigPanel : public QWidget {
   std::function<QCoro::Task<>()> importCsv;
   std::function<QCoro::Task<MobileSharedVariableLinkerPtr>()> pickSharedVariable;
 
-  MobileShapePtr selectedShape() const;
+  std::shared_ptr<const MobileShape> selectedShape() const;
   int linkerIndex() const;
   MobileDataLinkerPtr currentLinker() const;
   int currentTypeIndex() const;
@@ -92,7 +92,7 @@ class TextDataConfigPanel : public QWidget {
   QPointer<MobileLabelContentEditorController> _controller;
   MobileTextEditingController _text;
   // The objects the field was last filled from, compared by identity.
-  std::weak_ptr<MobileShape> _filledShape;
+  std::weak_ptr<const MobileShape> _filledShape;
   std::weak_ptr<MobileDataLinker> _filledLinker;
   bool _filledValid = false;
   bool _suppressEcho = false;

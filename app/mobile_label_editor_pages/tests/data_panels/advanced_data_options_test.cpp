@@ -34,7 +34,7 @@ class AdvancedOptions : public PanelGallery {
     flush();
   }
   AdvancedDataOptionsSheet *open() {
-    advanced_data_options::showAdvancedDataOptionsSheet(window.get(), shape,
+    advanced_data_options::showAdvancedDataOptionsSheet(window.get(), controller.document(), shape,
                                                         [this] { controller.document().refreshShapes(); });
     flush();
     MobileBottomSheet *sheet = MobileBottomSheet::shown();
@@ -172,4 +172,18 @@ TEST_F(AdvancedOptions, ProcessingEndToEnd) {
   EXPECT_EQ(controller.document().undoStack().size(), undoBefore + 2);
   EXPECT_EQ(shape->displayCharTemplateDataFor(shape->textContent), QStringLiteral("00-1234"));
   EXPECT_EQ(controller.document().shapes().front(), shape);  // the document's own shape, changed in place
+}
+
+// The sheet writes through the document: once the shape has left it (deleted, or a label
+// opened), a control changes nothing and says nothing changed.
+TEST_F(AdvancedOptions, AShapeNoLongerInTheDocumentIsLeftAlone) {
+  AdvancedDataOptionsSheet *sheet = open();
+  ASSERT_NE(sheet, nullptr);
+  controller.document().setShapes({});
+  QSignalSpy refreshed(&controller.document(), &MobileLabelDocument::shapesChanged);
+  sheet->filterDropdown()->params().onChanged(1);
+  tap(sheet->switchFor(QStringLiteral("trimLeftSpaces")));
+  EXPECT_EQ(shape->filterMode, 0);
+  EXPECT_FALSE(shape->trimLeftSpaces);
+  EXPECT_EQ(refreshed.count(), 0);
 }
