@@ -212,7 +212,7 @@ void MobileLabelDocument::_restoreNewestState(MobileEditorStateList &from, Mobil
   _restoreFieldFamilies(*state);
 
   _editor.codes().setSharedLinkers(state->sharedLinkers);
-  _editor.codes().rfidDataLinkers() = state->rfidDataLinkers;
+  _editor.codes().restoreRfidDataLinkers(state->rfidDataLinkers);
   _editor.codes().resyncRfidMirror(/*markDirty=*/false);
   setShapes(state->shapes);
   // Multi-select mode, the active tool and the panel stay as they are.

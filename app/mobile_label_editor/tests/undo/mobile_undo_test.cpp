@@ -66,7 +66,7 @@ TEST_F(MobileUndo, UndoThenRedoGivesBackTheSameDocumentAndStackSizes) {
   auto picture = std::make_shared<MobileShape>(MobileShapeType::image, 30, 20, 10, 10);
   picture->imageBytes = QByteArray("not a real picture");
   controller.document().setShapes({first, picture});
-  controller.codes().rfidDataLinkers().push_back(shared);
+  controller.codes().restoreRfidDataLinkers({shared});
   controller.codes().resyncRfidMirror();
   controller.document().setHasTextWidget(true);
   controller.document().setTextContent(QStringLiteral("layer"));
@@ -168,7 +168,7 @@ TEST_F(MobileUndo, SharedVariablesComeBackAsTheOneRegisteredInstance) {
   a->dataLinkers = {shared, loose};
   b->dataLinkers = {shared};
   controller.document().setShapes({a, b});
-  controller.codes().rfidDataLinkers() = {shared};
+  controller.codes().restoreRfidDataLinkers({shared});
 
   edit([&] { controller.document().setLabelWidth(60); });
   controller.document().undo();

@@ -195,8 +195,8 @@ TEST_F(RfidPanel, ClearResetsEverythingWithoutAskingAndTheBadgeGoes) {
 
 TEST_F(RfidPanel, TheDataEditorsChoicesReachTheRfidContent) {
   open(60, 40);
-  controller->codes().rfidDataLinkers().clear();
-  controller->codes().rfidShape()->textContent = QStringLiteral("RAW");
+  controller->codes().restoreRfidDataLinkers({});
+  controller->codes().restoreRfidText(QStringLiteral("RAW"));
   controller->codes().resyncRfidMirror();
   const auto choose = [&](int index) {
     runInBackground(panel()->dataConfig()->chooseMenuEntry(index));
@@ -261,25 +261,25 @@ TEST_F(RfidPanel, TheBadgeShowsForAnyNonBlankDataWhateverItsSource) {
   const Case cases[] = {
       {"constant",
        [](auto &c) {
-         c.codes().rfidDataLinkers() = {std::make_shared<MobileConstLinker>(QStringLiteral("E200"))};
+         c.codes().restoreRfidDataLinkers({std::make_shared<MobileConstLinker>(QStringLiteral("E200"))});
        },
        true},
       {"serial number",
        [](auto &c) {
          auto serial = std::make_shared<MobileSerialLinker>();
          serial->serialData = QStringLiteral("0001");
-         c.codes().rfidDataLinkers() = {serial};
+         c.codes().restoreRfidDataLinkers({serial});
        },
        true},
       {"text without sources",
        [](auto &c) {
-         c.codes().rfidDataLinkers().clear();
-         c.codes().rfidShape()->textContent = QStringLiteral("ABCD");
+         c.codes().restoreRfidDataLinkers({});
+         c.codes().restoreRfidText(QStringLiteral("ABCD"));
        },
        true},
       {"blanks only",
        [](auto &c) {
-         c.codes().rfidDataLinkers() = {std::make_shared<MobileConstLinker>(QStringLiteral("   "))};
+         c.codes().restoreRfidDataLinkers({std::make_shared<MobileConstLinker>(QStringLiteral("   "))});
        },
        false},
   };
