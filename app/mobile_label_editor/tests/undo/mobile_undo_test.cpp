@@ -348,3 +348,37 @@ TEST_F(MobileUndo, AShapeChangedThroughTheDocumentIsRecordedBeforeTheChange) {
     }
   }
 }
+
+// The RFID content is the holder's sources or, with none, its text: an undo step gives back
+// both, so an undo past the RFID's first data leaves no RFID data behind, and a redo brings
+// it back.
+TEST_F(MobileUndo, AnUndoGivesBackTheRfidContentOfItsStep) {
+  struct Case {
+    const char *name;
+    QString textBefore;  // the holder's text without sources when the step was recorded
+    QString afterUndo;
+  };
+  const Case cases[] = {
+      {"no RFID data before the step", {}, {}},
+      {"text without sources before the step", QStringLiteral("E200"), QStringLiteral("E200")},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    MobileLabelContentEditorController editor;
+    editor.codes().restoreRfidText(c.textBefore);
+    editor.codes().resyncRfidMirror();
+    editor.document().pushUndoState();
+    editor.document().setLabelWidth(60);
+    editor.codes().restoreRfidText({});
+    editor.codes().ensureRfidActive();
+    ASSERT_EQ(editor.codes().rfidDisplayData(), QStringLiteral("123ABC"));
+
+    editor.document().undo();
+    EXPECT_EQ(editor.codes().rfidDisplayData(), c.afterUndo);
+    EXPECT_EQ(editor.codes().rfidActive(), !c.afterUndo.isEmpty());
+    EXPECT_EQ(editor.codes().rfidSettings().dataList.front().data, c.afterUndo) << "the row mirrors it";
+    editor.document().redo();
+    EXPECT_EQ(editor.codes().rfidDisplayData(), QStringLiteral("123ABC"));
+    EXPECT_EQ(editor.document().labelWidth(), 60.0);
+  }
+}
