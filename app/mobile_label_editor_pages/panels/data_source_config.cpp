@@ -131,14 +131,16 @@ int DataSourceConfig::currentMenuIndex() const {
 void DataSourceConfig::resyncSeed(const std::shared_ptr<const MobileShape> &shape) {
   const int kind = currentType();
   const int index = linkerIndex();
-  const bool sameShape = _seed.valid && !_seed.shape.owner_before(shape) &&
-                         !shape.owner_before(_seed.shape) && !_seed.shape.expired();
-  if (sameShape && _seed.kind == kind && _seed.index == index) {
+  const MobileDataLinkerPtr linker = currentLinker();
+  const auto same = [](const auto &held, const auto &now) {
+    return !held.owner_before(now) && !now.owner_before(held) && (!now || !held.expired());
+  };
+  if (_seed.valid && same(_seed.shape, shape) && same(_seed.linker, linker) && _seed.kind == kind &&
+      _seed.index == index) {
     return;  // an ordinary rebuild: typing goes on undisturbed
   }
-  _seed = SeedKey{shape, kind, index, true};
+  _seed = SeedKey{shape, linker, kind, index, true};
   QString seed = _params.getFallbackData ? _params.getFallbackData(*shape) : QString();
-  const MobileDataLinkerPtr linker = currentLinker();
   if (const auto *constant = dynamic_cast<const MobileConstLinker *>(linker.get())) {
     seed = constant->constData;
   } else if (const auto *inputLinker = dynamic_cast<const MobileInputLinker *>(linker.get())) {

@@ -90,11 +90,14 @@ class DataSourceConfig : public QWidget {
                                     const MobileSharedVariableLinkerPtr &wrapper);
   void openConstantSheet();
 
-  // The combination the field was last seeded for: element, kind and segment index.
-  // The element is held weakly and compared by owner, so a new element at the address
-  // of a deleted one is never taken for it.
+  // The combination the field was last seeded for: element, segment and its kind and
+  // index. The segment counts because an undo or redo gives its element new segments
+  // while the element may stay the same object (the RFID holder always does). Both are
+  // held weakly and compared by owner, so a new one at the address of a deleted one is
+  // never taken for it.
   struct SeedKey {
     std::weak_ptr<const MobileShape> shape;
+    std::weak_ptr<const MobileDataLinker> linker;
     int kind = -1;
     int index = -1;
     bool valid = false;

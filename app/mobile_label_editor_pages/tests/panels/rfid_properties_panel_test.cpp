@@ -320,3 +320,35 @@ TEST_F(RfidPanel, AStoredBankOutsideTheListShowsTheFirstAndStaysUntilPicked) {
 }
 
 }  // namespace
+
+namespace {
+// The data field after an undo or redo shows the source the step gave back, as the chips do:
+// the RFID holder stays one object, so the field cannot tell a new source by its holder.
+TEST_F(RfidPanel, TheDataFieldShowsTheSourceAnUndoOrRedoGivesBack) {
+  open(60, 40);
+  ASSERT_NE(panel(), nullptr);
+  const auto field = [&] { return panel()->dataConfig()->textController().text(); };
+  const auto source = [&] {
+    auto constant = std::dynamic_pointer_cast<MobileConstLinker>(controller->codes().rfidDataLinkers().at(0));
+    return constant ? constant->constData : QStringLiteral("<not a constant>");
+  };
+  ASSERT_EQ(field(), QStringLiteral("123ABC"));
+  typeInto(panel()->findChild<LauncherField *>(QStringLiteral("dataSourceConstantField")), {});
+  QTest::keyClick(sheet()->field(), Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(sheet()->field(), QStringLiteral("E2801160"));
+  QTest::mouseClick(sheet()->confirmButton(), Qt::LeftButton);
+  frame();
+  ASSERT_EQ(source(), QStringLiteral("E2801160"));
+  ASSERT_EQ(field(), QStringLiteral("E2801160"));
+  ASSERT_TRUE(controller->document().canUndo());
+
+  controller->document().undo();
+  frame();
+  EXPECT_EQ(source(), QStringLiteral("123ABC"));
+  EXPECT_EQ(field(), QStringLiteral("123ABC"));
+  controller->document().redo();
+  frame();
+  EXPECT_EQ(source(), QStringLiteral("E2801160"));
+  EXPECT_EQ(field(), QStringLiteral("E2801160"));
+}
+}  // namespace
