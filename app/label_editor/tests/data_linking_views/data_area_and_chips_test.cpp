@@ -332,6 +332,58 @@ TEST_F(DataAreaTest, AConstantOfAMultiLineTextIsEditedOverSeveralLines) {
   EXPECT_EQ(c->constData(), "one\ntwo");
 }
 
+// An undo or redo gives the element new data links while its panel stays; the content field
+// shows what the step gave back even while it has the focus (the toolbar's buttons leave the
+// focus where it was), so the next keystroke edits the restored text, not the one undone.
+// Every kind whose panel carries the data area shares the field.
+TEST_F(DataAreaTest, TheFocusedContentFieldShowsWhatAnUndoOrRedoGivesBack) {
+  const struct {
+    const char *name;
+    LabelWidgetType kind;
+  } kinds[] = {
+      {"text", LabelWidgetType::text},
+      {"linear barcode", LabelWidgetType::code128},
+      {"QR code", LabelWidgetType::qrCode},
+      {"RFID", LabelWidgetType::rfid},
+  };
+  int made = 0;
+  for (const auto &kind : kinds) {
+    SCOPED_TRACE(kind.name);
+    element = add(kind.kind, QStringLiteral("k%1").arg(++made));
+    ASSERT_NE(element, nullptr);
+    clearLinks();
+    constant(QStringLiteral("ABCD"));
+    mountArea();
+    QLineEdit *field = area->contentLine();
+    ASSERT_NE(field, nullptr);
+    ASSERT_EQ(field->text(), "ABCD");
+    element->updateData(true);  // a step holding "ABCD"
+    field->setFocus();
+    field->end(false);
+    QTest::keyClicks(field, "EF");  // typing records no step of its own
+    settle();
+    ASSERT_EQ(element->displayData(), "ABCDEF");
+    ASSERT_TRUE(field->hasFocus());
+
+    editor.undoRedoController()->undo();
+    settle();
+    ASSERT_EQ(element->displayData(), "ABCD");
+    EXPECT_EQ(area->contentLine()->text(), "ABCD") << "after the undo";
+    area->contentLine()->end(false);
+    QTest::keyClicks(area->contentLine(), "G");
+    settle();
+    EXPECT_EQ(element->displayData(), "ABCDG") << "the keystroke edits the restored text";
+
+    editor.undoRedoController()->redo();
+    settle();
+    EXPECT_EQ(element->displayData(), "ABCDEF");
+    EXPECT_EQ(area->contentLine()->text(), "ABCDEF") << "after the redo";
+    area->contentLine()->clearFocus();
+    delete area;
+    area = nullptr;
+  }
+}
+
 TEST_F(DataAreaTest, TextPanelCarriesTheDataArea) {
   constant("x");
   auto *panel = qobject_cast<ElementPanel *>(mount(ElementPanelBuilder::build(*element)));

@@ -175,6 +175,7 @@ void SideBarDataArea::initEditController() {
   ConstDataLinkInformation *constant = constLinker();
   if (!constant)
     return;
+  _seededFor = constant;
   _editController = std::make_unique<ui_widgets::TextModel>(constant->constData());
   delete _readOnly;
   _readOnly = nullptr;
@@ -223,10 +224,15 @@ void SideBarDataArea::refresh() {
     _navigator->parentWidget()->setVisible(_flow && _flow->usesExcelData());
   const bool single = isSingleConst();
   if (single && _editController) {
-    // Text changed elsewhere shows up, but never under the user's typing.
+    // Text changed elsewhere shows up, but never under the user's typing; a constant the
+    // field was not filled from (an undo or redo gives the element new links) always does,
+    // or the next keystroke would write the undone text back.
     QWidget *field = contentField();
-    const QString constData = constLinker()->constData();
-    if (field && !field->hasFocus() && _editController->text() != constData) {
+    ConstDataLinkInformation *constant = constLinker();
+    const QString constData = constant->constData();
+    const bool anotherConstant = constant != _seededFor;
+    _seededFor = constant;
+    if (field && (anotherConstant || !field->hasFocus()) && _editController->text() != constData) {
       _editController->setText(constData);
       if (_line)
         _line->setText(constData);

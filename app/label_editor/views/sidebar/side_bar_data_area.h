@@ -84,6 +84,8 @@ class SideBarDataArea : public QWidget {
   QPointer<LabelEditorController> _editor;
   bool _showAdvancedOptions;
   std::unique_ptr<ui_widgets::TextModel> _editController;
+  // The constant the field was last filled from.
+  QPointer<ConstDataLinkInformation> _seededFor;
   QScrollArea *_box = nullptr;
   QLineEdit *_line = nullptr;
   QPlainTextEdit *_text = nullptr;
