@@ -3,6 +3,7 @@
 #include "core/service_locator.h"
 #include "i18n/app_localization.h"
 #include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/text/mobile_text_sheet_options.h"
@@ -575,6 +576,8 @@ void RfidPropertiesPanel::clear() {
   if (!_controller) {
     return;
   }
+  // A step of its own, so an undo gives back the data Clear takes.
+  _controller->document().pushUndoState();
   _controller->codes().clearRfid();
   _startBlock.setText(QStringLiteral("0"));
   _accessNew.setText({});

@@ -352,3 +352,35 @@ TEST_F(RfidPanel, TheDataFieldShowsTheSourceAnUndoOrRedoGivesBack) {
   EXPECT_EQ(field(), QStringLiteral("E2801160"));
 }
 }  // namespace
+
+namespace {
+// An undo after Clear gives back the data Clear took, not the step before the last edit: Clear
+// is a step of its own, and a redo clears again.
+TEST_F(RfidPanel, AnUndoAfterClearGivesBackWhatClearTook) {
+  open(60, 40);
+  ASSERT_NE(panel(), nullptr);
+  const auto field = [&] { return panel()->dataConfig()->textController().text(); };
+  typeInto(panel()->findChild<LauncherField *>(QStringLiteral("dataSourceConstantField")), {});
+  QTest::keyClick(sheet()->field(), Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(sheet()->field(), QStringLiteral("E2801160"));
+  QTest::mouseClick(sheet()->confirmButton(), Qt::LeftButton);
+  frame();
+  ASSERT_EQ(controller->codes().rfidDisplayData(), QStringLiteral("E2801160"));
+
+  QTest::mouseClick(panel()->findChild<QToolButton *>(QStringLiteral("rfidClearButton")), Qt::LeftButton);
+  frame();
+  ASSERT_FALSE(controller->codes().rfidActive());
+  ASSERT_TRUE(controller->document().canUndo());
+
+  controller->document().undo();
+  frame();
+  EXPECT_EQ(controller->codes().rfidDisplayData(), QStringLiteral("E2801160"));
+  EXPECT_TRUE(controller->codes().rfidActive());
+  EXPECT_NE(panel()->enabledBadge(), nullptr);
+  EXPECT_EQ(field(), QStringLiteral("E2801160"));
+  controller->document().redo();
+  frame();
+  EXPECT_FALSE(controller->codes().rfidActive());
+  EXPECT_EQ(panel()->enabledBadge(), nullptr);
+}
+}  // namespace
