@@ -233,7 +233,7 @@ class MobileLabelEditing : public QObject, public MobileLabelEditingFields {
   void beginLegacyTextResize();
   void endLegacyTextResize();
   void scheduleTextLayerSizeUpdate(double width, double height);
-  MobileShape *selectedTextShape() const;
+  const MobileShape *selectedTextShape() const;
   // The current text style: what the text panel shows without a selected text and what a
   // new text takes. It takes what was last shown or chosen on a selected text (its size,
   // a style control), held apart from the saved legacy layer, and follows that layer field
@@ -281,7 +281,7 @@ class MobileLabelEditing : public QObject, public MobileLabelEditingFields {
   std::shared_ptr<const MobileTableStructureUpdateResult> updateSelectedTableCols(int count);
   std::shared_ptr<const MobileTableStructureUpdateResult> updateSelectedTableRows(int count);
   bool applyTableTrackFractions(const std::vector<double> &columnFractions,
-                                const std::vector<double> &rowFractions, const MobileShapePtr &table);
+                                const std::vector<double> &rowFractions, const MobileConstShapePtr &table);
   void applySelectedTableMerges(const std::vector<std::vector<int>> &merges);
   void updateSelectedTableBorder(double widthMm);
   // Defined in editing/mobile_label_editing_image.cpp,
@@ -536,6 +536,10 @@ class MobileLabelEditing : public QObject, public MobileLabelEditingFields {
 
  private:
   bool _focusComponentBounds(const QRectF &boundsMm);
+  // The document's shapes, writable: this part changes them in place (see MobileShapeWriteKey).
+  const MobileShapeList &_writableShapes() const;
+  // selectedTextShape(), to change in place.
+  MobileShape *_selectedTextShapeToWrite() const;
   bool _centerCanvasPoint(QPointF pointMm, double zoom);
   void _scheduleInitialEasyEditView();
   void _clearExclusiveModesExcept(bool keepMultiSelect = false, bool keepPanel = false);

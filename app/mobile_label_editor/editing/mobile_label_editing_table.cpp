@@ -21,7 +21,7 @@ MobileShapeList MobileLabelEditing::boundCellTextsOf(const MobileShape &shape) c
   if (id.isEmpty()) {
     return texts;
   }
-  for (const MobileShapePtr &other : _editor.document().shapes()) {
+  for (const MobileShapePtr &other : _writableShapes()) {
     if (other && other->type == MobileShapeType::text && other->boundTableId &&
         other->boundTableId->trimmed() == id) {
       texts.push_back(other);

@@ -93,7 +93,7 @@ int DataSourceConfig::kindOf(const MobileDataLinker *linker) {
 }
 
 int DataSourceConfig::linkerIndex() const {
-  const MobileShapePtr shape = _params.getShape ? _params.getShape() : nullptr;
+  const MobileConstShapePtr shape = _params.getShape ? _params.getShape() : nullptr;
   if (!shape || shape->dataLinkers.empty()) {
     return 0;
   }
@@ -102,7 +102,7 @@ int DataSourceConfig::linkerIndex() const {
 }
 
 MobileDataLinkerPtr DataSourceConfig::currentLinker() const {
-  const MobileShapePtr shape = _params.getShape ? _params.getShape() : nullptr;
+  const MobileConstShapePtr shape = _params.getShape ? _params.getShape() : nullptr;
   if (!shape || shape->dataLinkers.empty()) {
     return nullptr;
   }
@@ -128,7 +128,7 @@ int DataSourceConfig::currentMenuIndex() const {
   return currentType();
 }
 
-void DataSourceConfig::resyncSeed(const MobileShapePtr &shape) {
+void DataSourceConfig::resyncSeed(const MobileConstShapePtr &shape) {
   const int kind = currentType();
   const int index = linkerIndex();
   const bool sameShape = _seed.valid && !_seed.shape.owner_before(shape) &&
@@ -153,7 +153,7 @@ void DataSourceConfig::rebuild() {
   _menu = nullptr;
   _editor = nullptr;
   const ui_widgets::DesignUnits units = source_editor_blocks::blockUnits();
-  const MobileShapePtr shape = _params.getShape ? _params.getShape() : nullptr;
+  const MobileConstShapePtr shape = _params.getShape ? _params.getShape() : nullptr;
   if (!shape) {
     auto *hint = new QLabel(i18n::tr(QStringLiteral("mobileDataSourceSelectComponentFirst")));
     hint->setObjectName(QStringLiteral("dataSourceSelectFirst"));
@@ -222,7 +222,7 @@ void DataSourceConfig::rebuild() {
   _column->addStretch(1);
 }
 
-QWidget *DataSourceConfig::buildEditor(const MobileShapePtr &shape) {
+QWidget *DataSourceConfig::buildEditor(const MobileConstShapePtr &shape) {
   Q_UNUSED(shape);
   switch (currentType()) {
     case constant: {

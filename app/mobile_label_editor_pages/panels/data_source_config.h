@@ -21,7 +21,7 @@ struct SourceEditorProfile;
 class QVBoxLayout;
 
 struct DataSourceConfigParams {
-  std::function<MobileShapePtr()> getShape;  // none: only the hint
+  std::function<MobileConstShapePtr()> getShape;  // none: only the hint
   std::function<QString(const MobileShape &)> getFallbackData;
   std::function<void(int)> onTypeChanged;  // kinds 0, 1, 2, 3 and 5
   std::function<void(const MobileDataLinkerPtr &)> onLinkerChanged;
@@ -84,8 +84,8 @@ class DataSourceConfig : public QWidget {
   QWidget *buildSharedView(const MobileSharedVariableLinkerPtr &variable);
 
  private:
-  void resyncSeed(const MobileShapePtr &shape);
-  QWidget *buildEditor(const MobileShapePtr &shape);
+  void resyncSeed(const MobileConstShapePtr &shape);
+  QWidget *buildEditor(const MobileConstShapePtr &shape);
   SourceEditorProfile editorProfile(const MobileDataLinkerPtr &linker,
                                     const MobileSharedVariableLinkerPtr &wrapper);
   void openConstantSheet();
@@ -94,7 +94,7 @@ class DataSourceConfig : public QWidget {
   // The element is held weakly and compared by owner, so a new element at the address
   // of a deleted one is never taken for it.
   struct SeedKey {
-    std::weak_ptr<MobileShape> shape;
+    std::weak_ptr<const MobileShape> shape;
     int kind = -1;
     int index = -1;
     bool valid = false;

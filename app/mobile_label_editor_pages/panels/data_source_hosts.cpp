@@ -9,12 +9,12 @@ namespace data_source_hosts {
 
 DataSourceConfigParams codeParams(QPointer<MobileLabelContentEditorController> controller) {
   DataSourceConfigParams params;
-  params.getShape = [controller]() -> MobileShapePtr {
+  params.getShape = [controller]() -> MobileConstShapePtr {
     if (!controller) {
       return nullptr;
     }
     const int index = controller->editing().selectedShapeIndex();
-    const MobileShapeList &shapes = controller->document().shapes();
+    const MobileConstShapeList &shapes = controller->document().shapes();
     return index >= 0 && index < int(shapes.size()) ? shapes[std::size_t(index)] : nullptr;
   };
   params.getFallbackData = [](const MobileShape &shape) {
