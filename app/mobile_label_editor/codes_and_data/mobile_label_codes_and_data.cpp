@@ -6,6 +6,7 @@
 MobileLabelCodesAndData::MobileLabelCodesAndData(MobileLabelContentEditorController &editor)
     : QObject(nullptr), _editor(editor) {}
 
-const MobileShapeList &MobileLabelCodesAndData::_writableShapes() const {
-  return _editor.document().writableShapes({});
+const MobileShapeList &MobileLabelCodesAndData::_findWritableShapes() const {
+  _writableShapeList = &_editor.document().writableShapes({});
+  return *_writableShapeList;
 }

@@ -438,7 +438,13 @@ class MobileLabelCodesAndData : public QObject, public MobileLabelCodesAndDataFi
  private:
   void _seedFirstSegmentFromContent(MobileShape &shape);
   // The document's shapes, writable: this part changes them in place (see MobileShapeWriteKey).
-  const MobileShapeList &_writableShapes() const;
+  // Found once and kept, as the drag reads it for every shape of every update: the document is
+  // made after the parts and goes first, and the list lives as long as it.
+  const MobileShapeList &_writableShapes() const {
+    return _writableShapeList ? *_writableShapeList : _findWritableShapes();
+  }
+  const MobileShapeList &_findWritableShapes() const;
+  mutable const MobileShapeList *_writableShapeList = nullptr;
   void _resyncCodeMirror(MobileShape &shape, bool recordBarcodeUndo = true);
   void _sync2dData(MobileShape &shape, const QString &text);
   void _addDefault2dCode(int kind);

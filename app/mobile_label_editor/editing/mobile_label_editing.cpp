@@ -6,6 +6,7 @@
 MobileLabelEditing::MobileLabelEditing(MobileLabelContentEditorController &editor)
     : QObject(nullptr), _editor(editor) {}
 
-const MobileShapeList &MobileLabelEditing::_writableShapes() const {
-  return _editor.document().writableShapes({});
+const MobileShapeList &MobileLabelEditing::_findWritableShapes() const {
+  _writableShapeList = &_editor.document().writableShapes({});
+  return *_writableShapeList;
 }

@@ -537,7 +537,13 @@ class MobileLabelEditing : public QObject, public MobileLabelEditingFields {
  private:
   bool _focusComponentBounds(const QRectF &boundsMm);
   // The document's shapes, writable: this part changes them in place (see MobileShapeWriteKey).
-  const MobileShapeList &_writableShapes() const;
+  // Found once and kept, as the drag reads it for every shape of every update: the document is
+  // made after the parts and goes first, and the list lives as long as it.
+  const MobileShapeList &_writableShapes() const {
+    return _writableShapeList ? *_writableShapeList : _findWritableShapes();
+  }
+  const MobileShapeList &_findWritableShapes() const;
+  mutable const MobileShapeList *_writableShapeList = nullptr;
   // selectedTextShape(), to change in place.
   MobileShape *_selectedTextShapeToWrite() const;
   bool _centerCanvasPoint(QPointF pointMm, double zoom);
