@@ -38,7 +38,7 @@ class CodeDataSource : public PanelGallery {
 
   DataSourceConfig *panel(bool imports = true) {
     DataSourceConfigParams params;
-    params.getShape = [this]() -> MobileShapePtr {
+    params.getShape = [this]() -> std::shared_ptr<const MobileShape> {
       const int i = controller.editing().selectedShapeIndex();
       return i >= 0 && i < int(writableShapesOf(controller.document()).size())
                  ? writableShapesOf(controller.document())[std::size_t(i)]

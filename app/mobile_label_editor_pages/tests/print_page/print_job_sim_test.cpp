@@ -247,7 +247,7 @@ TEST_F(PrintJobOnPrinter, ALinkThePrinterDropsMidJobEndsItWithTheCountAndNothing
 }
 
 TEST_F(PrintJobOnPrinter, RefusedRfidDataEndsTheJobWithItsOwnNoticeBeforeAnyLabel) {
-  document.codes().rfidShape()->textContent = QStringLiteral("E2801");
+  document.codes().restoreRfidText(QStringLiteral("E2801"));
   MobilePrintPreviewPage page(document);
   prepare(page, 2, 1);
   const MobilePrintJob &job = page.printJob();
