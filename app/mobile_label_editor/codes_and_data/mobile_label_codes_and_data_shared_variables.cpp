@@ -107,15 +107,14 @@ void MobileLabelCodesAndData::removeSharedLinker(const MobileSharedVariableLinke
   }
   _editor.document().pushUndoState();
   _sharedLinkers.erase(place);
-  forEachSegmentList(_writableShapes(), _rfidLinkers(),
-                     [&](MobileShape *, MobileDataLinkerList &segments) {
-                       for (auto &segment : segments) {
-                         if (segment == variable) {
-                           // Each user its own copy: the printed values stay, later edits stay apart.
-                           segment = variable->internalLinker->copyWith();
-                         }
-                       }
-                     });
+  forEachSegmentList(_writableShapes(), _rfidLinkers(), [&](MobileShape *, MobileDataLinkerList &segments) {
+    for (auto &segment : segments) {
+      if (segment == variable) {
+        // Each user its own copy: the printed values stay, later edits stay apart.
+        segment = variable->internalLinker->copyWith();
+      }
+    }
+  });
   emit sharedLinkersChanged();
   bumpRfidRevision();
   _editor.document().refreshShapes();
