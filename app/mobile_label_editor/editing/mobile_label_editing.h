@@ -198,7 +198,7 @@ class MobileLabelEditing : public QObject, public MobileLabelEditingFields {
   // Defined in editing/mobile_label_editing_table.cpp
   // and editing/mobile_label_editing_table_tap.cpp.
   // Texts bound to a table's cells, and putting them back onto their cells.
-  MobileShapeList boundCellTextsOf(const MobileShape &shape) const;
+  MobileConstShapeList boundCellTextsOf(const MobileShape &shape) const;
   void syncBoundCellTexts(const MobileShape &table);
   void handleTableCellTap(int index, QPointF positionPx, double scale);  // selects the cell's bound text
   // Defined in editing/mobile_label_editing_geometry.cpp
@@ -544,6 +544,8 @@ class MobileLabelEditing : public QObject, public MobileLabelEditingFields {
   }
   const MobileShapeList &_findWritableShapes() const;
   mutable const MobileShapeList *_writableShapeList = nullptr;
+  // boundCellTextsOf(), to change in place.
+  MobileShapeList _boundCellTextsToWrite(const MobileShape &shape) const;
   // selectedTextShape(), to change in place.
   MobileShape *_selectedTextShapeToWrite() const;
   bool _centerCanvasPoint(QPointF pointMm, double zoom);

@@ -249,7 +249,7 @@ int MobileLabelEditing::deleteSelectedShapes() {
   const int count = int(doomed.size());
   MobileShapeList removed = doomed;
   for (const MobileShapePtr &shape : doomed) {
-    for (const MobileShapePtr &text : boundCellTextsOf(*shape)) {
+    for (const MobileShapePtr &text : _boundCellTextsToWrite(*shape)) {
       if (text && !text->locked) {
         removed.push_back(text);
       }

@@ -41,7 +41,7 @@ void MobileLabelEditing::deleteSelectedShape() {
     return;
   }
   const MobileShapePtr shape = _writableShapes()[std::size_t(index)];
-  const MobileShapeList bound = shape ? boundCellTextsOf(*shape) : MobileShapeList{};
+  const MobileShapeList bound = shape ? _boundCellTextsToWrite(*shape) : MobileShapeList{};
   // The shape and the texts bound to its cells.
   _editor.document().removeShapesIf([&](const MobileShapePtr &candidate) {
     return candidate == shape || std::find(bound.begin(), bound.end(), candidate) != bound.end();

@@ -49,7 +49,7 @@ void MobileLabelEditing::_rotateSheetFollowers(MobileShape &shape, const std::ve
   }
   const double delta = positiveModulo360(difference);
   if (delta != 0) {
-    for (const MobileShapePtr &text : boundCellTextsOf(shape)) {
+    for (const MobileShapePtr &text : _boundCellTextsToWrite(shape)) {
       text->rotation = positiveModulo360(text->rotation + delta);
     }
   }

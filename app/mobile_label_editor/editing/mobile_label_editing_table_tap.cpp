@@ -24,7 +24,7 @@ void MobileLabelEditing::handleTableCellTap(int index, QPointF positionPx, doubl
   if (!cell) {
     return;
   }
-  for (const MobileShapePtr &text : boundCellTextsOf(*table)) {
+  for (const MobileShapePtr &text : _boundCellTextsToWrite(*table)) {
     const auto owner = mobile_sheet_widget::sheetOwnerCellOf(
         text->boundCellRow, text->boundCellCol, table->tableRows, table->tableCols, table->tableMerges);
     if (owner && *owner == *cell) {
