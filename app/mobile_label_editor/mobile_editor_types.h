@@ -21,6 +21,8 @@
 // The value kinds of the editor controller's fields.
 
 using MobileShapeList = std::vector<MobileShapePtr>;
+// The document's shapes as all but its parts see them: each shape const.
+using MobileConstShapeList = std::vector<MobileConstShapePtr>;
 using MobileSharedLinkerList = std::vector<MobileSharedVariableLinkerPtr>;
 using MobileIndexSet = std::set<int>;
 // Pointer id to its position on the canvas.

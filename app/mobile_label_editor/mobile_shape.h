@@ -197,9 +197,10 @@ class MobileShape : public MobileShapeFields,
   QString pdfFilePath;
   std::vector<int> selectedPdfPageIndices;
 
-  // The cropped picture, kept until the key changes; never stored or copied.
-  std::optional<QByteArray> croppedImageBytes;
-  std::optional<QString> cropCacheKey;
+  // The cropped picture, kept until the key changes; never stored or copied. A memo of
+  // imageBytes and cropRect, so a const shape fills it too.
+  mutable std::optional<QByteArray> croppedImageBytes;
+  mutable std::optional<QString> cropCacheKey;
 
   bool isFilled() const { return fillColorValue != 0x00000000u; }
   void setIsFilled(bool filled);
@@ -230,7 +231,7 @@ class MobileShape : public MobileShapeFields,
   void copyAnchorOptionsFrom(const MobileShape &other) { expandFromCenter = other.expandFromCenter; }
 
   // imageBytes cropped by cropRect, cached per crop and byte length.
-  std::optional<QByteArray> getDisplayBytes();
+  std::optional<QByteArray> getDisplayBytes() const;
   // The crop as a new PNG, or the input itself when there is nothing to crop or the
   // bytes are not a picture this decoder accepts.
   static QByteArray cropImageBytes(const QByteArray &bytes, const std::optional<QRectF> &cropRect);
@@ -238,3 +239,4 @@ class MobileShape : public MobileShapeFields,
 };
 
 using MobileShapePtr = std::shared_ptr<MobileShape>;
+using MobileConstShapePtr = std::shared_ptr<const MobileShape>;

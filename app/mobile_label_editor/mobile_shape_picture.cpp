@@ -120,7 +120,7 @@ QByteArray MobileShape::cropImageBytes(const QByteArray &bytes, const std::optio
   return png;
 }
 
-std::optional<QByteArray> MobileShape::getDisplayBytes() {
+std::optional<QByteArray> MobileShape::getDisplayBytes() const {
   if (!imageBytes || imageBytes->isEmpty()) {
     return imageBytes;
   }

@@ -138,7 +138,7 @@ void bindPastedLines(Controller &controller, const QStringList &lines) {
   const QString snapshot = MobileDataImportWorkflow::clipboardSnapshotName();
   MobileExcelCache::registerTabularSnapshot(snapshot, pastedLineRows(lines), clipboardSheet());
   const int selected = controller.editing().selectedShapeIndex();
-  const MobileShapeList &shapes = controller.document().shapes();
+  const MobileConstShapeList &shapes = controller.document().shapes();
   if (selected >= 0 && selected < int(shapes.size()) && shapes[size_t(selected)] &&
       MobileLabelCodesAndData::isImportFillableShape(*shapes[size_t(selected)])) {
     if (controller.codes().bindImportedTableColumns(snapshot, {{selected, 0}}, clipboardSheet(), false) ==
@@ -159,7 +159,7 @@ void createPastedTexts(Controller &controller, const QStringList &lines) {
   double startLeft = MobileBatchTextLayout::kDefaultStart;
   double startTop = MobileBatchTextLayout::kDefaultStart;
   const int selected = controller.editing().selectedShapeIndex();
-  const MobileShapeList &shapes = controller.document().shapes();
+  const MobileConstShapeList &shapes = controller.document().shapes();
   if (selected >= 0 && selected < int(shapes.size()) && shapes[size_t(selected)]) {
     const MobileShape &shape = *shapes[size_t(selected)];
     startLeft = std::clamp(shape.x - shape.width / 2, 0.0, std::max(0.0, labelWidth));
@@ -233,7 +233,7 @@ QStringList MobileDataImportWorkflow::clipboardLines(const QString &text) {
 
 std::vector<int> MobileDataImportWorkflow::importTargets(const Controller &controller) {
   std::vector<int> targets;
-  const MobileShapeList &shapes = controller.document().shapes();
+  const MobileConstShapeList &shapes = controller.document().shapes();
   for (size_t i = 0; i < shapes.size(); ++i) {
     if (shapes[i] && MobileLabelCodesAndData::isImportFillableShape(*shapes[i])) {
       targets.push_back(int(i));

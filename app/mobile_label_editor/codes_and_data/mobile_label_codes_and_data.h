@@ -381,6 +381,9 @@ class MobileLabelCodesAndData : public QObject, public MobileLabelCodesAndDataFi
   // the limit hit kept for the gesture's end), then applied with the height.
   double snapBarcodeWidthForResize(MobileShape &shape, double requestedWidthMm,
                                    std::optional<QString> data = {});
+  // The same for a shape of the document (a canvas handle): the requested width, unchanged,
+  // for a shape the document does not hold.
+  double snapBarcodeWidthForResize(const MobileShape &shape, double requestedWidthMm);
   void updateSelectedBarcodeSizeFromDrag(double width, double height);
   // Defined in codes_and_data/mobile_label_codes_and_data_barcode_commands.cpp.
   // The selected barcode's HRT and symbology settings; the general ones record one undo
@@ -439,6 +442,14 @@ class MobileLabelCodesAndData : public QObject, public MobileLabelCodesAndDataFi
 
  private:
   void _seedFirstSegmentFromContent(MobileShape &shape);
+  // The document's shapes, writable: this part changes them in place (see MobileShapeWriteKey).
+  // Found once and kept, as the drag reads it for every shape of every update: the document is
+  // made after the parts and goes first, and the list lives as long as it.
+  const MobileShapeList &_writableShapes() const {
+    return _writableShapeList ? *_writableShapeList : _findWritableShapes();
+  }
+  const MobileShapeList &_findWritableShapes() const;
+  mutable const MobileShapeList *_writableShapeList = nullptr;
   void _resyncCodeMirror(MobileShape &shape, bool recordBarcodeUndo = true);
   void _sync2dData(MobileShape &shape, const QString &text);
   void _addDefault2dCode(int kind);

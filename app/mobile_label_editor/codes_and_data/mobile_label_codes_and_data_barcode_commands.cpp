@@ -17,9 +17,8 @@ namespace {
 constexpr double kCommandToleranceMm = 0.000001;
 constexpr double kMaxGuardBarHeightMm = 20;
 
-MobileShapePtr selectedLinearBarcodeOf(const Controller &controller) {
+MobileShapePtr selectedLinearBarcodeOf(const Controller &controller, const MobileShapeList &shapes) {
   const int index = controller.editing().selectedShapeIndex();
-  const MobileShapeList &shapes = controller.document().shapes();
   if (index < 0 || index >= int(shapes.size()) || !shapes[std::size_t(index)] ||
       shapes[std::size_t(index)]->type != MobileShapeType::barcode) {
     return nullptr;
@@ -45,8 +44,9 @@ int addOnDigitsOrNone(int digits) {
 // The general commands: nothing without a selected linear barcode or when the value is
 // unchanged; else one undo state, the write with its follow-ups, and the shapes' observers.
 template <class Unchanged, class Apply>
-void runUndoableBarcodeCommand(Controller &controller, Unchanged unchanged, Apply apply) {
-  const MobileShapePtr shape = selectedLinearBarcodeOf(controller);
+void runUndoableBarcodeCommand(Controller &controller, const MobileShapeList &shapes, Unchanged unchanged,
+                               Apply apply) {
+  const MobileShapePtr shape = selectedLinearBarcodeOf(controller, shapes);
   if (!shape || unchanged(*shape)) {
     return;
   }
@@ -57,9 +57,9 @@ void runUndoableBarcodeCommand(Controller &controller, Unchanged unchanged, Appl
 
 // The per-symbology commands: written even when unchanged, without an undo state.
 template <class Apply>
-void runSymbologyCommand(Controller &controller, std::initializer_list<const char *> symbologies,
-                         Apply apply) {
-  const MobileShapePtr shape = selectedLinearBarcodeOf(controller);
+void runSymbologyCommand(Controller &controller, const MobileShapeList &shapes,
+                         std::initializer_list<const char *> symbologies, Apply apply) {
+  const MobileShapePtr shape = selectedLinearBarcodeOf(controller, shapes);
   if (!shape || !isBarcodeSymbologyOf(*shape, symbologies)) {
     return;
   }
@@ -69,9 +69,9 @@ void runSymbologyCommand(Controller &controller, std::initializer_list<const cha
 
 // A size command: the symbology's own module field and the multiplier, then whole modules.
 template <class Field>
-void runSymbologySizeCommand(Controller &controller, std::initializer_list<const char *> symbologies,
-                             Field field, int size) {
-  runSymbologyCommand(controller, symbologies, [&](MobileShape &s) {
+void runSymbologySizeCommand(Controller &controller, const MobileShapeList &shapes,
+                             std::initializer_list<const char *> symbologies, Field field, int size) {
+  runSymbologyCommand(controller, shapes, symbologies, [&](MobileShape &s) {
     s.*field = clampedBarcodeModuleDots(size);
     s.multiplier = clampedBarcodeModuleDots(size);
     controller.codes().snapBarcodeWidthForShape(s);
@@ -80,9 +80,9 @@ void runSymbologySizeCommand(Controller &controller, std::initializer_list<const
 
 // An option command whose change can change the module count: written, then whole modules.
 template <class Field, class Value>
-void runSymbologyOptionCommand(Controller &controller, std::initializer_list<const char *> symbologies,
-                               Field field, Value value) {
-  runSymbologyCommand(controller, symbologies, [&](MobileShape &s) {
+void runSymbologyOptionCommand(Controller &controller, const MobileShapeList &shapes,
+                               std::initializer_list<const char *> symbologies, Field field, Value value) {
+  runSymbologyCommand(controller, shapes, symbologies, [&](MobileShape &s) {
     s.*field = value;
     controller.codes().snapBarcodeWidthForShape(s);
   });
@@ -107,7 +107,7 @@ bool MobileLabelCodesAndData::isItf14Shape(const MobileShape &shape) {
 
 void MobileLabelCodesAndData::updateSelectedBarcodeData(const QString &data) {
   runUndoableBarcodeCommand(
-      _editor, [&](const MobileShape &s) { return s.barcodeData == data; },
+      _editor, _writableShapes(), [&](const MobileShape &s) { return s.barcodeData == data; },
       [&](MobileShape &s) { storeCodeDataWithoutUndo(s, data); });
 }
 
@@ -118,7 +118,7 @@ void MobileLabelCodesAndData::updateSelectedBarcodeType(const QString &type) {
   }
   const QString normalized = mobile_barcode_zint_settings::normalizeMobileBarcodeType(type);
   runUndoableBarcodeCommand(
-      _editor,
+      _editor, _writableShapes(),
       [&](const MobileShape &s) {
         return mobile_barcode_zint_settings::normalizeMobileBarcodeType(s.barcodeType) == normalized;
       },
@@ -134,7 +134,7 @@ void MobileLabelCodesAndData::updateSelectedBarcodeType(const QString &type) {
 void MobileLabelCodesAndData::updateSelectedBarcodeMultiplier(int multiplier) {
   const int dots = clampedBarcodeModuleDots(multiplier);
   runUndoableBarcodeCommand(
-      _editor, [&](const MobileShape &s) { return s.multiplier == dots; },
+      _editor, _writableShapes(), [&](const MobileShape &s) { return s.multiplier == dots; },
       [&](MobileShape &s) {
         _syncBarcodeMultiplierForType(s, dots);
         snapBarcodeWidthForShape(s);
@@ -150,7 +150,7 @@ void MobileLabelCodesAndData::updateSelectedBarcodeTextOffset(double distanceMm)
     return;
   }
   runUndoableBarcodeCommand(
-      _editor,
+      _editor, _writableShapes(),
       [&](const MobileShape &s) {
         return std::abs(distanceMm - s.barcodeTextDistance) < kCommandToleranceMm;
       },
@@ -170,7 +170,7 @@ void MobileLabelCodesAndData::updateSelectedBarcodeTextOffset(double distanceMm)
 
 void MobileLabelCodesAndData::updateSelectedBarcodeTextReverse(bool reverse) {
   runUndoableBarcodeCommand(
-      _editor, [&](const MobileShape &s) { return s.barcodeTextReverse == reverse; },
+      _editor, _writableShapes(), [&](const MobileShape &s) { return s.barcodeTextReverse == reverse; },
       [&](MobileShape &s) { s.barcodeTextReverse = reverse; });
 }
 
@@ -179,7 +179,7 @@ void MobileLabelCodesAndData::updateSelectedBarcodeFontSize(double sizeMm) {
     return;
   }
   runUndoableBarcodeCommand(
-      _editor,
+      _editor, _writableShapes(),
       [&](const MobileShape &s) { return std::abs(sizeMm - s.barcodeFontSize) < kCommandToleranceMm; },
       [&](MobileShape &s) {
         s.barcodeFontSize = sizeMm;
@@ -191,7 +191,7 @@ void MobileLabelCodesAndData::updateSelectedBarcodeFontSize(double sizeMm) {
 
 void MobileLabelCodesAndData::updateSelectedBarcodeFontFamily(const QString &family) {
   runUndoableBarcodeCommand(
-      _editor, [&](const MobileShape &s) { return s.barcodeFontFamily == family; },
+      _editor, _writableShapes(), [&](const MobileShape &s) { return s.barcodeFontFamily == family; },
       [&](MobileShape &s) {
         s.barcodeFontFamily = family;
         ensureCommandedBarcodeMinimumWidth(_editor, s);
@@ -201,7 +201,7 @@ void MobileLabelCodesAndData::updateSelectedBarcodeFontFamily(const QString &fam
 
 void MobileLabelCodesAndData::updateSelectedBarcodeShowText(bool show) {
   runUndoableBarcodeCommand(
-      _editor, [&](const MobileShape &s) { return s.showHumanReadableText == show; },
+      _editor, _writableShapes(), [&](const MobileShape &s) { return s.showHumanReadableText == show; },
       [&](MobileShape &s) {
         s.showHumanReadableText = show;
         // Hiding the text leaves the width: only a shown text can need more room.
@@ -214,77 +214,85 @@ void MobileLabelCodesAndData::updateSelectedBarcodeShowText(bool show) {
 }
 
 void MobileLabelCodesAndData::updateSelectedCode128Size(int size) {
-  runSymbologySizeCommand(_editor, {"CODE128"}, &MobileShape::code128Size, size);
+  runSymbologySizeCommand(_editor, _writableShapes(), {"CODE128"}, &MobileShape::code128Size, size);
 }
 
 void MobileLabelCodesAndData::updateSelectedCode128CodeSet(int codeSet) {
-  runSymbologyOptionCommand(_editor, {"CODE128"}, &MobileShape::code128CodeSet, std::clamp(codeSet, 0, 3));
+  runSymbologyOptionCommand(_editor, _writableShapes(), {"CODE128"}, &MobileShape::code128CodeSet,
+                            std::clamp(codeSet, 0, 3));
 }
 
 void MobileLabelCodesAndData::updateSelectedCode128EncodingMode(int mode) {
-  runSymbologyOptionCommand(_editor, {"CODE128"}, &MobileShape::code128EncodingMode, std::clamp(mode, 0, 2));
+  runSymbologyOptionCommand(_editor, _writableShapes(), {"CODE128"}, &MobileShape::code128EncodingMode,
+                            std::clamp(mode, 0, 2));
 }
 
 void MobileLabelCodesAndData::updateSelectedCode128Gs1Parens(bool parens) {
-  runSymbologyOptionCommand(_editor, {"CODE128"}, &MobileShape::code128Gs1Parens, parens);
+  runSymbologyOptionCommand(_editor, _writableShapes(), {"CODE128"}, &MobileShape::code128Gs1Parens, parens);
 }
 
 void MobileLabelCodesAndData::updateSelectedCode39Size(int size) {
-  runSymbologySizeCommand(_editor, {"CODE39"}, &MobileShape::code39Size, size);
+  runSymbologySizeCommand(_editor, _writableShapes(), {"CODE39"}, &MobileShape::code39Size, size);
 }
 
 void MobileLabelCodesAndData::updateSelectedCode39ShowStartStopChar(bool show) {
-  runSymbologyOptionCommand(_editor, {"CODE39"}, &MobileShape::code39ShowStartStopChar, show);
+  runSymbologyOptionCommand(_editor, _writableShapes(), {"CODE39"}, &MobileShape::code39ShowStartStopChar,
+                            show);
 }
 
 void MobileLabelCodesAndData::updateSelectedCode39Mod43Check(bool check) {
-  runSymbologyOptionCommand(_editor, {"CODE39"}, &MobileShape::code39Mod43Check, check);
+  runSymbologyOptionCommand(_editor, _writableShapes(), {"CODE39"}, &MobileShape::code39Mod43Check, check);
 }
 
 void MobileLabelCodesAndData::updateSelectedCode93Size(int size) {
-  runSymbologySizeCommand(_editor, {"CODE93"}, &MobileShape::code93Size, size);
+  runSymbologySizeCommand(_editor, _writableShapes(), {"CODE93"}, &MobileShape::code93Size, size);
 }
 
 void MobileLabelCodesAndData::updateSelectedCode93ShowCheck(bool show) {
-  runSymbologyOptionCommand(_editor, {"CODE93"}, &MobileShape::code93ShowCheck, show);
+  runSymbologyOptionCommand(_editor, _writableShapes(), {"CODE93"}, &MobileShape::code93ShowCheck, show);
 }
 
 void MobileLabelCodesAndData::updateSelectedItfSize(int size) {
-  runSymbologySizeCommand(_editor, {"ITF", "INTERLEAVED2OF5"}, &MobileShape::itfSize, size);
+  runSymbologySizeCommand(_editor, _writableShapes(), {"ITF", "INTERLEAVED2OF5"}, &MobileShape::itfSize,
+                          size);
 }
 
 void MobileLabelCodesAndData::updateSelectedItfMod10Check(bool check) {
-  runSymbologyOptionCommand(_editor, {"ITF", "INTERLEAVED2OF5"}, &MobileShape::itfMod10Check, check);
+  runSymbologyOptionCommand(_editor, _writableShapes(), {"ITF", "INTERLEAVED2OF5"},
+                            &MobileShape::itfMod10Check, check);
 }
 
 void MobileLabelCodesAndData::updateSelectedItf14Size(int size) {
-  runSymbologySizeCommand(_editor, {"ITF14"}, &MobileShape::itf14Size, size);
+  runSymbologySizeCommand(_editor, _writableShapes(), {"ITF14"}, &MobileShape::itf14Size, size);
 }
 
 void MobileLabelCodesAndData::updateSelectedItf14BorderWidth(int width) {
-  runSymbologyOptionCommand(_editor, {"ITF14"}, &MobileShape::itf14BorderWidth, std::clamp(width, 0, 16));
+  runSymbologyOptionCommand(_editor, _writableShapes(), {"ITF14"}, &MobileShape::itf14BorderWidth,
+                            std::clamp(width, 0, 16));
 }
 
 void MobileLabelCodesAndData::updateSelectedItf14BorderType(int type) {
-  runSymbologyOptionCommand(_editor, {"ITF14"}, &MobileShape::itf14BorderType, std::clamp(type, 0, 1));
+  runSymbologyOptionCommand(_editor, _writableShapes(), {"ITF14"}, &MobileShape::itf14BorderType,
+                            std::clamp(type, 0, 1));
 }
 
 void MobileLabelCodesAndData::updateSelectedMatrix25Size(int size) {
-  runSymbologySizeCommand(_editor, {"MATRIX25"}, &MobileShape::matrix25Size, size);
+  runSymbologySizeCommand(_editor, _writableShapes(), {"MATRIX25"}, &MobileShape::matrix25Size, size);
 }
 
 void MobileLabelCodesAndData::updateSelectedMatrix25Mod10Check(bool check) {
-  runSymbologyOptionCommand(_editor, {"MATRIX25"}, &MobileShape::matrix25Mod10Check, check);
+  runSymbologyOptionCommand(_editor, _writableShapes(), {"MATRIX25"}, &MobileShape::matrix25Mod10Check,
+                            check);
 }
 
 void MobileLabelCodesAndData::updateSelectedIsbnSize(int size) {
-  runSymbologySizeCommand(_editor, {"ISBN"}, &MobileShape::isbnSize, size);
+  runSymbologySizeCommand(_editor, _writableShapes(), {"ISBN"}, &MobileShape::isbnSize, size);
 }
 
 void MobileLabelCodesAndData::updateSelectedIsbnGuardBarHeight(double heightMm) {
   // The guard bars reach below the others; the symbol's width stays. A height that is no
   // number is not written.
-  runSymbologyCommand(_editor, {"ISBN"}, [&](MobileShape &s) {
+  runSymbologyCommand(_editor, _writableShapes(), {"ISBN"}, [&](MobileShape &s) {
     if (!std::isnan(heightMm)) {
       s.isbnGuardBarHeight = std::clamp(heightMm, 0.0, kMaxGuardBarHeightMm);
     }
@@ -292,12 +300,12 @@ void MobileLabelCodesAndData::updateSelectedIsbnGuardBarHeight(double heightMm) 
 }
 
 void MobileLabelCodesAndData::updateSelectedIsbnAddDigitSupplement(int digits) {
-  runSymbologyOptionCommand(_editor, {"ISBN"}, &MobileShape::isbnAddDigitSupplement,
+  runSymbologyOptionCommand(_editor, _writableShapes(), {"ISBN"}, &MobileShape::isbnAddDigitSupplement,
                             addOnDigitsOrNone(digits));
 }
 
 void MobileLabelCodesAndData::updateSelectedCodabarOptions(const MobileCodabarOptionChange &options) {
-  runSymbologyCommand(_editor, {"CODABAR"}, [&](MobileShape &s) {
+  runSymbologyCommand(_editor, _writableShapes(), {"CODABAR"}, [&](MobileShape &s) {
     if (options.mod16Check) {
       s.codabarMod16Check = *options.mod16Check;
     }
@@ -315,7 +323,7 @@ void MobileLabelCodesAndData::updateSelectedCodabarOptions(const MobileCodabarOp
 }
 
 void MobileLabelCodesAndData::updateSelectedEanUpcOptions(const MobileEanUpcOptionChange &options) {
-  runSymbologyCommand(_editor, {"EAN8", "EAN13", "UPCA", "UPCE"}, [&](MobileShape &s) {
+  runSymbologyCommand(_editor, _writableShapes(), {"EAN8", "EAN13", "UPCA", "UPCE"}, [&](MobileShape &s) {
     const QString type = mobile_barcode_zint_settings::normalizeMobileBarcodeType(s.barcodeType);
     const bool ean8 = type == QLatin1String("EAN8");
     const bool ean13 = type == QLatin1String("EAN13");
@@ -340,7 +348,7 @@ void MobileLabelCodesAndData::updateSelectedEanUpcOptions(const MobileEanUpcOpti
 }
 
 bool MobileLabelCodesAndData::autoFitSelectedBarcodeToWidth(double targetWidthMm) {
-  const MobileShapePtr shape = selectedLinearBarcodeOf(_editor);
+  const MobileShapePtr shape = selectedLinearBarcodeOf(_editor, _writableShapes());
   if (!shape || !(targetWidthMm > 0)) {
     return false;
   }

@@ -65,7 +65,7 @@ bool MobileLabelCodesAndData::synchronizeBarcodesForDpi(int dpi) {
   }
   const auto restore = mobile_code_refit_scope::begin(_editor);
   bool refitted = false;
-  for (const MobileShapePtr &shapePtr : _editor.document().shapes()) {
+  for (const MobileShapePtr &shapePtr : _writableShapes()) {
     if (!shapePtr) {
       continue;
     }

@@ -238,7 +238,7 @@ bool MobileLabelCodesAndData::ensureBarcodeMinimumWidth(MobileShape &shape, cons
 
 void MobileLabelCodesAndData::ensureBarcodeWidthsForCurrentPreview(std::optional<int> overrideDpi) {
   bool changed = false;
-  for (const MobileShapePtr &shapePtr : _editor.document().shapes()) {
+  for (const MobileShapePtr &shapePtr : _writableShapes()) {
     MobileShape *shape = shapePtr.get();
     if (!shape || !isLinearBarcode(*shape)) {
       continue;
@@ -255,9 +255,9 @@ void MobileLabelCodesAndData::ensureBarcodeWidthsForCurrentPreview(std::optional
   const auto restore = mobile_code_refit_scope::begin(_editor);
   _editor.document().refreshShapes();
   if (_editor.editing().selectedShapeIndex() >= 0 &&
-      _editor.editing().selectedShapeIndex() < int(_editor.document().shapes().size()) &&
-      _editor.document().shapes()[std::size_t(_editor.editing().selectedShapeIndex())] &&
-      isLinearBarcode(*_editor.document().shapes()[std::size_t(_editor.editing().selectedShapeIndex())])) {
+      _editor.editing().selectedShapeIndex() < int(_writableShapes().size()) &&
+      _writableShapes()[std::size_t(_editor.editing().selectedShapeIndex())] &&
+      isLinearBarcode(*_writableShapes()[std::size_t(_editor.editing().selectedShapeIndex())])) {
     _editor.editing().syncPositionToPanel();
   }
 }

@@ -99,7 +99,7 @@ MobileBarcodeInsertResult MobileLabelCodesAndData::addBarcodeShape(
   _editor.document().pushUndoState();
   _editor.document().appendShape(draft.shape);
   _editor.document().refreshShapes();
-  _editor.editing().selectNewShapeForEditing(int(_editor.document().shapes().size()) - 1);
+  _editor.editing().selectNewShapeForEditing(int(_writableShapes().size()) - 1);
   result.outcome = fits ? MobileBarcodeInsertOutcome::added : MobileBarcodeInsertOutcome::addedOutOfBounds;
   return result;
 }
@@ -138,6 +138,15 @@ double MobileLabelCodesAndData::snapBarcodeWidthForResize(MobileShape &shape, do
   return snapped.widthMm;
 }
 
+double MobileLabelCodesAndData::snapBarcodeWidthForResize(const MobileShape &shape, double requestedWidthMm) {
+  for (const MobileShapePtr &held : _writableShapes()) {
+    if (held.get() == &shape) {
+      return snapBarcodeWidthForResize(*held, requestedWidthMm);
+    }
+  }
+  return requestedWidthMm;
+}
+
 void MobileLabelCodesAndData::_applyBarcodeComponentWidthForCurrentMultiplier(MobileShape &shape,
                                                                               const QString &data) {
   shape.width = Size::componentWidthMm(shape.effectiveBarcodeXDimension(), barcodeHrtTextWidthMm(shape, data),
@@ -146,11 +155,10 @@ void MobileLabelCodesAndData::_applyBarcodeComponentWidthForCurrentMultiplier(Mo
 
 void MobileLabelCodesAndData::updateSelectedBarcodeSizeFromDrag(double width, double height) {
   const int index = _editor.editing().selectedShapeIndex();
-  if (index < 0 || index >= int(_editor.document().shapes().size()) ||
-      !_editor.document().shapes()[std::size_t(index)]) {
+  if (index < 0 || index >= int(_writableShapes().size()) || !_writableShapes()[std::size_t(index)]) {
     return;
   }
-  const MobileShapePtr keep = _editor.document().shapes()[std::size_t(index)];
+  const MobileShapePtr keep = _writableShapes()[std::size_t(index)];
   MobileShape &shape = *keep;
   if (shape.type != MobileShapeType::barcode) {
     _editor.editing().updateSelectedShapeSize(width, height);

@@ -49,11 +49,11 @@ std::optional<QString> MobileLabelCodesAndData::consumeBarcodeResizeBlockedReaso
 
 bool MobileLabelCodesAndData::stepSelectedBarcodeWidthFromPanel(int direction) {
   if (direction == 0 || _editor.editing().selectedShapeIndex() < 0 ||
-      _editor.editing().selectedShapeIndex() >= int(_editor.document().shapes().size()) ||
-      !_editor.document().shapes()[std::size_t(_editor.editing().selectedShapeIndex())]) {
+      _editor.editing().selectedShapeIndex() >= int(_writableShapes().size()) ||
+      !_writableShapes()[std::size_t(_editor.editing().selectedShapeIndex())]) {
     return false;
   }
-  MobileShape &shape = *_editor.document().shapes()[std::size_t(_editor.editing().selectedShapeIndex())];
+  MobileShape &shape = *_writableShapes()[std::size_t(_editor.editing().selectedShapeIndex())];
   if (shape.type != MobileShapeType::barcode || shape.locked) {
     return false;
   }
@@ -88,12 +88,11 @@ bool MobileLabelCodesAndData::stepSelectedBarcodeWidthFromPanel(int direction) {
 
 std::optional<QString> MobileLabelCodesAndData::barcodeWidthStepBlockedReason(int direction) const {
   if (direction == 0 || _editor.editing().selectedShapeIndex() < 0 ||
-      _editor.editing().selectedShapeIndex() >= int(_editor.document().shapes().size()) ||
-      !_editor.document().shapes()[std::size_t(_editor.editing().selectedShapeIndex())]) {
+      _editor.editing().selectedShapeIndex() >= int(_writableShapes().size()) ||
+      !_writableShapes()[std::size_t(_editor.editing().selectedShapeIndex())]) {
     return std::nullopt;
   }
-  const MobileShape &shape =
-      *_editor.document().shapes()[std::size_t(_editor.editing().selectedShapeIndex())];
+  const MobileShape &shape = *_writableShapes()[std::size_t(_editor.editing().selectedShapeIndex())];
   if (shape.type != MobileShapeType::barcode || shape.locked) {
     return std::nullopt;
   }

@@ -128,9 +128,8 @@ namespace {
 
 // The selected element when it passes the test, else none.
 template <class Accepts>
-MobileShapePtr selectedShapeIf(const Controller &controller, Accepts accepts) {
+MobileShapePtr selectedShapeIf(const Controller &controller, const MobileShapeList &shapes, Accepts accepts) {
   const int index = controller.editing().selectedShapeIndex();
-  const MobileShapeList &shapes = controller.document().shapes();
   if (index < 0 || index >= int(shapes.size()) || !shapes[std::size_t(index)] ||
       !accepts(shapes[std::size_t(index)]->type)) {
     return nullptr;
@@ -173,7 +172,7 @@ void applyCodeSegments(Controller &controller, MobileShape &shape, MobileDataLin
 }  // namespace
 
 void MobileLabelCodesAndData::addLinkerToSelectedCode() {
-  const MobileShapePtr shape = selectedShapeIf(_editor, takesCodeSegments);
+  const MobileShapePtr shape = selectedShapeIf(_editor, _writableShapes(), takesCodeSegments);
   if (!shape) {
     return;
   }
@@ -184,7 +183,7 @@ void MobileLabelCodesAndData::addLinkerToSelectedCode() {
 }
 
 void MobileLabelCodesAndData::removeLinkerFromSelectedCode(int index) {
-  const MobileShapePtr shape = selectedShapeIf(_editor, takesCodeSegments);
+  const MobileShapePtr shape = selectedShapeIf(_editor, _writableShapes(), takesCodeSegments);
   if (!shape || index < 0 || index >= int(shape->dataLinkers.size())) {
     return;
   }
@@ -220,27 +219,28 @@ void switchCodeSource(Controller &controller, MobileShape &shape, int kind) {
 }  // namespace
 
 void MobileLabelCodesAndData::update2dDataLinker(const MobileDataLinkerPtr &source) {
-  if (const MobileShapePtr shape = selectedShapeIf(_editor, mobile_shape_type::is2dCode); shape && source) {
+  if (const MobileShapePtr shape = selectedShapeIf(_editor, _writableShapes(), mobile_shape_type::is2dCode);
+      shape && source) {
     placeCodeSource(_editor, *shape, source);
   }
 }
 
 void MobileLabelCodesAndData::updateBarcodeDataLinker(const MobileDataLinkerPtr &source) {
   const auto linear = [](MobileShapeType type) { return type == MobileShapeType::barcode; };
-  if (const MobileShapePtr shape = selectedShapeIf(_editor, linear); shape && source) {
+  if (const MobileShapePtr shape = selectedShapeIf(_editor, _writableShapes(), linear); shape && source) {
     placeCodeSource(_editor, *shape, source);
   }
 }
 
 void MobileLabelCodesAndData::set2dDataSourceType(int kind) {
-  if (const MobileShapePtr shape = selectedShapeIf(_editor, mobile_shape_type::is2dCode)) {
+  if (const MobileShapePtr shape = selectedShapeIf(_editor, _writableShapes(), mobile_shape_type::is2dCode)) {
     switchCodeSource(_editor, *shape, kind);
   }
 }
 
 void MobileLabelCodesAndData::setBarcodeDataSourceType(int kind) {
   const auto linear = [](MobileShapeType type) { return type == MobileShapeType::barcode; };
-  if (const MobileShapePtr shape = selectedShapeIf(_editor, linear)) {
+  if (const MobileShapePtr shape = selectedShapeIf(_editor, _writableShapes(), linear)) {
     switchCodeSource(_editor, *shape, kind);
   }
 }
@@ -254,7 +254,7 @@ int MobileLabelCodesAndData::getBarcodeDataSourceTypeForShape(const MobileShape 
 bool MobileLabelCodesAndData::mutateSelectedBarcodeSerialLinker(
     const std::function<void(MobileSerialLinker &)> &mutate) {
   const auto linear = [](MobileShapeType type) { return type == MobileShapeType::barcode; };
-  const MobileShapePtr shape = selectedShapeIf(_editor, linear);
+  const MobileShapePtr shape = selectedShapeIf(_editor, _writableShapes(), linear);
   if (!shape || shape->dataLinkers.empty() || !mutate) {
     return false;
   }
@@ -442,10 +442,10 @@ void MobileLabelCodesAndData::removeRfidDataLinker(int index) {
 
 void MobileLabelCodesAndData::addLinkerToSelectedShape(const MobileDataLinkerPtr &source) {
   if (!source || _editor.editing().selectedShapeIndex() < 0 ||
-      _editor.editing().selectedShapeIndex() >= int(_editor.document().shapes().size())) {
+      _editor.editing().selectedShapeIndex() >= int(_writableShapes().size())) {
     return;
   }
-  MobileShape &shape = *_editor.document().shapes()[std::size_t(_editor.editing().selectedShapeIndex())];
+  MobileShape &shape = *_writableShapes()[std::size_t(_editor.editing().selectedShapeIndex())];
   shape.dataLinkers.push_back(source);
   setSelectedLinkerIndex(int(shape.dataLinkers.size()) - 1);
   _editor.document().refreshShapes();
@@ -453,10 +453,10 @@ void MobileLabelCodesAndData::addLinkerToSelectedShape(const MobileDataLinkerPtr
 
 void MobileLabelCodesAndData::replaceLinkerInSelectedShape(int index, const MobileDataLinkerPtr &source) {
   if (!source || _editor.editing().selectedShapeIndex() < 0 ||
-      _editor.editing().selectedShapeIndex() >= int(_editor.document().shapes().size())) {
+      _editor.editing().selectedShapeIndex() >= int(_writableShapes().size())) {
     return;
   }
-  MobileShape &shape = *_editor.document().shapes()[std::size_t(_editor.editing().selectedShapeIndex())];
+  MobileShape &shape = *_writableShapes()[std::size_t(_editor.editing().selectedShapeIndex())];
   if (index < 0 || index >= int(shape.dataLinkers.size())) {
     return;
   }
@@ -466,10 +466,10 @@ void MobileLabelCodesAndData::replaceLinkerInSelectedShape(int index, const Mobi
 
 void MobileLabelCodesAndData::removeLinkerFromSelectedShape(int index) {
   if (_editor.editing().selectedShapeIndex() < 0 ||
-      _editor.editing().selectedShapeIndex() >= int(_editor.document().shapes().size())) {
+      _editor.editing().selectedShapeIndex() >= int(_writableShapes().size())) {
     return;
   }
-  MobileShape &shape = *_editor.document().shapes()[std::size_t(_editor.editing().selectedShapeIndex())];
+  MobileShape &shape = *_writableShapes()[std::size_t(_editor.editing().selectedShapeIndex())];
   if (index < 0 || index >= int(shape.dataLinkers.size())) {
     return;
   }
@@ -482,11 +482,13 @@ void MobileLabelCodesAndData::removeLinkerFromSelectedShape(int index) {
 }
 
 void MobileLabelCodesAndData::addConstSegmentToSelectedText() {
-  MobileShape *shape = _editor.editing().selectedTextShape();
-  if (!shape) {
+  const MobileShape *selected = _editor.editing().selectedTextShape();
+  const auto held = std::find_if(_writableShapes().begin(), _writableShapes().end(),
+                                 [selected](const MobileShapePtr &shape) { return shape.get() == selected; });
+  if (!selected || held == _writableShapes().end()) {
     return;
   }
   _editor.document().pushUndoState();
-  _seedFirstSegmentFromContent(*shape);
+  _seedFirstSegmentFromContent(**held);
   addLinkerToSelectedShape(std::make_shared<MobileConstLinker>());
 }

@@ -32,9 +32,9 @@ constexpr double kMinChangedSideMm = 13.0 / 37.0;
 constexpr double kModuleFloorTolerance = 1e-9;
 
 // The selected element when it is of this kind.
-MobileShape *selected2dCodeOf(const Controller &controller, MobileShapeType kind) {
+MobileShape *selected2dCodeOf(const Controller &controller, const MobileShapeList &shapes,
+                              MobileShapeType kind) {
   const int index = controller.editing().selectedShapeIndex();
-  const MobileShapeList &shapes = controller.document().shapes();
   if (index < 0 || index >= int(shapes.size()) || !shapes[std::size_t(index)] ||
       shapes[std::size_t(index)]->type != kind) {
     return nullptr;
@@ -43,8 +43,9 @@ MobileShape *selected2dCodeOf(const Controller &controller, MobileShapeType kind
 }
 
 // Data Matrix, PDF417 and Han Xin store their data as given, without an undo state.
-void storeSelected2dData(Controller &controller, MobileShapeType kind, const QString &data) {
-  if (MobileShape *shape = selected2dCodeOf(controller, kind)) {
+void storeSelected2dData(Controller &controller, const MobileShapeList &shapes, MobileShapeType kind,
+                         const QString &data) {
+  if (MobileShape *shape = selected2dCodeOf(controller, shapes, kind)) {
     controller.codes().storeCodeDataWithoutUndo(*shape, data);
     controller.document().refreshShapes();
   }
@@ -53,9 +54,9 @@ void storeSelected2dData(Controller &controller, MobileShapeType kind, const QSt
 // Data Matrix, PDF417 and Han Xin options: stored even when unchanged, no undo state;
 // the box keeps its size until the next drag or resolution change.
 template <typename Field>
-void storeSelected2dOption(Controller &controller, MobileShapeType kind, Field MobileShapeFields::*field,
-                           Field value) {
-  if (MobileShape *shape = selected2dCodeOf(controller, kind)) {
+void storeSelected2dOption(Controller &controller, const MobileShapeList &shapes, MobileShapeType kind,
+                           Field MobileShapeFields::*field, Field value) {
+  if (MobileShape *shape = selected2dCodeOf(controller, shapes, kind)) {
     shape->*field = value;
     controller.document().refreshShapes();
   }
@@ -66,8 +67,9 @@ enum class QrBox { kept, toWholeModules };
 // QR options: one undo step when the value changes; those that change the module
 // count or size refit the box to whole modules at once.
 template <typename Field, typename Value>
-void setSelectedQrOption(Controller &controller, Field MobileShapeFields::*field, Value value, QrBox box) {
-  MobileShape *shape = selected2dCodeOf(controller, MobileShapeType::qrCode);
+void setSelectedQrOption(Controller &controller, const MobileShapeList &shapes,
+                         Field MobileShapeFields::*field, Value value, QrBox box) {
+  MobileShape *shape = selected2dCodeOf(controller, shapes, MobileShapeType::qrCode);
   if (!shape || shape->*field == value) {
     return;
   }
@@ -87,7 +89,7 @@ int pdf417RowsFor(int rows) {
 }  // namespace
 
 void MobileLabelCodesAndData::updateSelectedQrCodeData(const QString &data) {
-  MobileShape *shape = selected2dCodeOf(_editor, MobileShapeType::qrCode);
+  MobileShape *shape = selected2dCodeOf(_editor, _writableShapes(), MobileShapeType::qrCode);
   if (!shape || shape->qrData == data) {
     return;
   }
@@ -97,120 +99,124 @@ void MobileLabelCodesAndData::updateSelectedQrCodeData(const QString &data) {
 }
 
 void MobileLabelCodesAndData::updateSelectedQrCodeSize(int size) {
-  setSelectedQrOption(_editor, &MobileShapeFields::qrSize, std::clamp(size, 1, 99), QrBox::toWholeModules);
+  setSelectedQrOption(_editor, _writableShapes(), &MobileShapeFields::qrSize, std::clamp(size, 1, 99),
+                      QrBox::toWholeModules);
 }
 
 void MobileLabelCodesAndData::updateSelectedQrCodeVersion(int version) {
-  setSelectedQrOption(_editor, &MobileShapeFields::qrVersionNumber, std::clamp(version, 0, 40),
-                      QrBox::toWholeModules);
+  setSelectedQrOption(_editor, _writableShapes(), &MobileShapeFields::qrVersionNumber,
+                      std::clamp(version, 0, 40), QrBox::toWholeModules);
 }
 
 void MobileLabelCodesAndData::updateSelectedQrCodeErrorLevel(int level) {
-  setSelectedQrOption(_editor, &MobileShapeFields::qrErrorCorrectLevel, std::clamp(level, 0, 3),
-                      QrBox::toWholeModules);
+  setSelectedQrOption(_editor, _writableShapes(), &MobileShapeFields::qrErrorCorrectLevel,
+                      std::clamp(level, 0, 3), QrBox::toWholeModules);
 }
 
 void MobileLabelCodesAndData::updateSelectedQrCodeMaskMode(int mode) {
-  setSelectedQrOption(_editor, &MobileShapeFields::qrMaskMode, std::clamp(mode, 0, 8), QrBox::kept);
+  setSelectedQrOption(_editor, _writableShapes(), &MobileShapeFields::qrMaskMode, std::clamp(mode, 0, 8),
+                      QrBox::kept);
 }
 
 void MobileLabelCodesAndData::updateSelectedQrCodeEncodingMode(int mode) {
-  setSelectedQrOption(_editor, &MobileShapeFields::qrEncodingMode, std::clamp(mode, 0, 2), QrBox::kept);
+  setSelectedQrOption(_editor, _writableShapes(), &MobileShapeFields::qrEncodingMode, std::clamp(mode, 0, 2),
+                      QrBox::kept);
 }
 
 void MobileLabelCodesAndData::updateSelectedDataMatrixData(const QString &data) {
-  storeSelected2dData(_editor, MobileShapeType::dataMatrix, data);
+  storeSelected2dData(_editor, _writableShapes(), MobileShapeType::dataMatrix, data);
 }
 
 void MobileLabelCodesAndData::updateSelectedDataMatrixXDimension(int dots) {
-  storeSelected2dOption(_editor, MobileShapeType::dataMatrix, &MobileShapeFields::dataMatrixXDimension,
-                        std::clamp(dots, 1, 99));
+  storeSelected2dOption(_editor, _writableShapes(), MobileShapeType::dataMatrix,
+                        &MobileShapeFields::dataMatrixXDimension, std::clamp(dots, 1, 99));
 }
 
 void MobileLabelCodesAndData::updateSelectedDataMatrixSize(int size) {
-  storeSelected2dOption(_editor, MobileShapeType::dataMatrix, &MobileShapeFields::dataMatrixSize,
-                        std::clamp(size, 0, 48));
+  storeSelected2dOption(_editor, _writableShapes(), MobileShapeType::dataMatrix,
+                        &MobileShapeFields::dataMatrixSize, std::clamp(size, 0, 48));
 }
 
 void MobileLabelCodesAndData::updateSelectedDataMatrixEncodingMode(int mode) {
-  storeSelected2dOption(_editor, MobileShapeType::dataMatrix, &MobileShapeFields::dataMatrixEncodingMode,
-                        std::clamp(mode, 0, 2));
+  storeSelected2dOption(_editor, _writableShapes(), MobileShapeType::dataMatrix,
+                        &MobileShapeFields::dataMatrixEncodingMode, std::clamp(mode, 0, 2));
 }
 
 void MobileLabelCodesAndData::updateSelectedDataMatrixSquareOnly(bool squareOnly) {
-  storeSelected2dOption(_editor, MobileShapeType::dataMatrix, &MobileShapeFields::dataMatrixSquareOnly,
-                        squareOnly);
+  storeSelected2dOption(_editor, _writableShapes(), MobileShapeType::dataMatrix,
+                        &MobileShapeFields::dataMatrixSquareOnly, squareOnly);
 }
 
 void MobileLabelCodesAndData::updateSelectedDataMatrixDmre(bool dmre) {
-  storeSelected2dOption(_editor, MobileShapeType::dataMatrix, &MobileShapeFields::dataMatrixDmre, dmre);
+  storeSelected2dOption(_editor, _writableShapes(), MobileShapeType::dataMatrix,
+                        &MobileShapeFields::dataMatrixDmre, dmre);
 }
 
 void MobileLabelCodesAndData::updateSelectedPdf417Data(const QString &data) {
-  storeSelected2dData(_editor, MobileShapeType::pdf417, data);
+  storeSelected2dData(_editor, _writableShapes(), MobileShapeType::pdf417, data);
 }
 
 void MobileLabelCodesAndData::updateSelectedPdf417Size(int dots) {
-  storeSelected2dOption(_editor, MobileShapeType::pdf417, &MobileShapeFields::qrSize,
+  storeSelected2dOption(_editor, _writableShapes(), MobileShapeType::pdf417, &MobileShapeFields::qrSize,
                         std::clamp(dots, 1, 99));
 }
 
 void MobileLabelCodesAndData::updateSelectedPdf417RowHeightRatio(int ratio) {
-  storeSelected2dOption(_editor, MobileShapeType::pdf417, &MobileShapeFields::pdf417RowHeightRatio,
-                        std::clamp(ratio, 1, 5));
+  storeSelected2dOption(_editor, _writableShapes(), MobileShapeType::pdf417,
+                        &MobileShapeFields::pdf417RowHeightRatio, std::clamp(ratio, 1, 5));
 }
 
 void MobileLabelCodesAndData::updateSelectedPdf417Rows(int rows) {
-  storeSelected2dOption(_editor, MobileShapeType::pdf417, &MobileShapeFields::pdf417Rows,
+  storeSelected2dOption(_editor, _writableShapes(), MobileShapeType::pdf417, &MobileShapeFields::pdf417Rows,
                         pdf417RowsFor(rows));
 }
 
 void MobileLabelCodesAndData::updateSelectedPdf417Columns(int columns) {
-  storeSelected2dOption(_editor, MobileShapeType::pdf417, &MobileShapeFields::pdf417Columns,
-                        std::clamp(columns, 0, 30));
+  storeSelected2dOption(_editor, _writableShapes(), MobileShapeType::pdf417,
+                        &MobileShapeFields::pdf417Columns, std::clamp(columns, 0, 30));
 }
 
 void MobileLabelCodesAndData::updateSelectedPdf417ErrorLevel(int level) {
-  storeSelected2dOption(_editor, MobileShapeType::pdf417, &MobileShapeFields::qrErrorCorrectLevel,
-                        std::clamp(level, 0, 9));
+  storeSelected2dOption(_editor, _writableShapes(), MobileShapeType::pdf417,
+                        &MobileShapeFields::qrErrorCorrectLevel, std::clamp(level, 0, 9));
 }
 
 void MobileLabelCodesAndData::updateSelectedPdf417EncodingMode(int mode) {
-  storeSelected2dOption(_editor, MobileShapeType::pdf417, &MobileShapeFields::qrEncodingMode,
-                        std::clamp(mode, 0, 2));
+  storeSelected2dOption(_editor, _writableShapes(), MobileShapeType::pdf417,
+                        &MobileShapeFields::qrEncodingMode, std::clamp(mode, 0, 2));
 }
 
 void MobileLabelCodesAndData::updateSelectedHanxinCodeData(const QString &data) {
-  storeSelected2dData(_editor, MobileShapeType::hanxinCode, data);
+  storeSelected2dData(_editor, _writableShapes(), MobileShapeType::hanxinCode, data);
 }
 
 void MobileLabelCodesAndData::updateSelectedHanxinCodeSize(int dots) {
-  storeSelected2dOption(_editor, MobileShapeType::hanxinCode, &MobileShapeFields::qrSize,
+  storeSelected2dOption(_editor, _writableShapes(), MobileShapeType::hanxinCode, &MobileShapeFields::qrSize,
                         std::clamp(dots, 1, 99));
 }
 
 void MobileLabelCodesAndData::updateSelectedHanxinCodeVersion(int version) {
-  storeSelected2dOption(_editor, MobileShapeType::hanxinCode, &MobileShapeFields::qrVersionNumber,
-                        std::optional<int>(std::clamp(version, 0, 84)));
+  storeSelected2dOption(_editor, _writableShapes(), MobileShapeType::hanxinCode,
+                        &MobileShapeFields::qrVersionNumber, std::optional<int>(std::clamp(version, 0, 84)));
 }
 
 void MobileLabelCodesAndData::updateSelectedHanxinCodeErrorLevel(int level) {
-  storeSelected2dOption(_editor, MobileShapeType::hanxinCode, &MobileShapeFields::qrErrorCorrectLevel,
-                        std::clamp(level, 0, 4));
+  storeSelected2dOption(_editor, _writableShapes(), MobileShapeType::hanxinCode,
+                        &MobileShapeFields::qrErrorCorrectLevel, std::clamp(level, 0, 4));
 }
 
 void MobileLabelCodesAndData::updateSelectedHanxinCodeMaskMode(int mode) {
-  storeSelected2dOption(_editor, MobileShapeType::hanxinCode, &MobileShapeFields::qrMaskMode,
-                        std::clamp(mode, 0, 4));
+  storeSelected2dOption(_editor, _writableShapes(), MobileShapeType::hanxinCode,
+                        &MobileShapeFields::qrMaskMode, std::clamp(mode, 0, 4));
 }
 
 void MobileLabelCodesAndData::changeSelected2dCodeType(int kind) {
   const int index = _editor.editing().selectedShapeIndex();
-  if (index < 0 || index >= int(_editor.document().shapes().size()) || kind < 0 ||
+  if (index < 0 || index >= int(_writableShapes().size()) || kind < 0 ||
       kind >= int(std::size(kDefault2dCodes))) {
     return;
   }
-  const MobileShapePtr old = _editor.document().shapes()[std::size_t(index)];
+  const MobileShapePtr old = _writableShapes()[std::size_t(index)];
   const Default2dCode &code = kDefault2dCodes[kind];
   if (!old || !mobile_shape_type::is2dCode(old->type) || old->type == code.type) {
     return;
@@ -291,5 +297,5 @@ void MobileLabelCodesAndData::_addDefault2dCode(int kind) {
   _editor.document().appendShape(std::make_shared<MobileShape>(
       code.type, centre.x(), centre.y(), size.width(), size.height(), std::move(fields)));
   _editor.document().refreshShapes();
-  _editor.editing().selectNewShapeForEditing(int(_editor.document().shapes().size()) - 1);
+  _editor.editing().selectNewShapeForEditing(int(_writableShapes().size()) - 1);
 }

@@ -156,7 +156,7 @@ void MobileLabelCodesAndData::scale2DShapeAtTopLeft(MobileShape &shape, double f
 }
 
 void MobileLabelCodesAndData::updateSelectedQrCodeSizeFromDrag(double width, double height) {
-  MobileShape *shape = selectedOf(_editor.document().shapes(), _editor.editing().selectedShapeIndex());
+  MobileShape *shape = selectedOf(_writableShapes(), _editor.editing().selectedShapeIndex());
   if (!shape || shape->type != MobileShapeType::qrCode) {
     return;
   }
@@ -174,7 +174,7 @@ void MobileLabelCodesAndData::updateSelectedQrCodeSizeFromDrag(double width, dou
 }
 
 void MobileLabelCodesAndData::updateSelectedMatrixCodeSizeFromDrag(double width, double height) {
-  MobileShape *shape = selectedOf(_editor.document().shapes(), _editor.editing().selectedShapeIndex());
+  MobileShape *shape = selectedOf(_writableShapes(), _editor.editing().selectedShapeIndex());
   if (!shape || !isMatrixKind(shape->type) || !std::isfinite(width) || !std::isfinite(height) || width <= 0 ||
       height <= 0) {
     return;

@@ -53,7 +53,7 @@ QStringList MobileLabelCodesAndData::linkedSpreadsheetPaths() const {
       }
     }
   };
-  for (const auto &shape : _editor.document().shapes()) {
+  for (const auto &shape : _writableShapes()) {
     if (shape) {
       collect(shape->dataLinkers);
     }
@@ -79,7 +79,7 @@ void MobileLabelCodesAndData::recanonicalizeSharedLinkers() {
       }
     }
   };
-  for (const auto &shape : _editor.document().shapes()) {
+  for (const auto &shape : _writableShapes()) {
     if (shape) {
       canonicalize(shape->dataLinkers);
     }
@@ -104,7 +104,7 @@ QString MobileLabelCodesAndData::fallbackDataForShape(const MobileShape &shape) 
 
 int MobileLabelCodesAndData::dynamicRecordCount() const {
   int count = 1;
-  for (const auto &shape : _editor.document().shapes()) {
+  for (const auto &shape : _writableShapes()) {
     if (!shape) {
       continue;
     }
@@ -131,7 +131,7 @@ QList<int> MobileLabelCodesAndData::riskyDynamicRecordIndices() const {
   const int count = dynamicRecordCount();
   for (int record = 0; record < count; ++record) {
     ++_riskyRecordEvaluations;
-    if (recordIsRisky(_editor.document().shapes(), record)) {
+    if (recordIsRisky(_writableShapes(), record)) {
       risky.append(record);
     }
   }
@@ -146,7 +146,7 @@ bool MobileLabelCodesAndData::jumpToNextRiskyRecord() {
   for (int step = 1; step <= count; ++step) {
     const int record = (from + step) % count;
     ++_riskyRecordEvaluations;
-    if (recordIsRisky(_editor.document().shapes(), record)) {
+    if (recordIsRisky(_writableShapes(), record)) {
       setPreviewRecordIndex(record);
       return true;
     }

@@ -38,7 +38,7 @@ void MobileLabelCodesAndData::resyncShapeDataFromExcelLinkers() {
   const bool wasApplying = _editor.document().isApplyingState();
   _editor.document().setIsApplyingState(true);
   try {
-    for (const auto &shape : _editor.document().shapes()) {
+    for (const auto &shape : _writableShapes()) {
       if (shape && mobile_data_linker::readsSpreadsheet(shape->dataLinkers)) {
         _editor.document().resyncShapeDataFromLinkers(*shape);
       }

@@ -69,12 +69,12 @@ int MobileLabelCodesAndData::bindImportedTableColumns(const QString &snapshotNam
                                                       const QString &sheetName, bool useFirstRowAsHeader) {
   std::vector<std::pair<MobileShapePtr, std::shared_ptr<MobileExcelLinker>>> kept;
   for (const auto &[shapeIndex, column] : columnByShape) {
-    if (shapeIndex < 0 || shapeIndex >= int(_editor.document().shapes().size()) || column < 0 ||
-        !_editor.document().shapes()[size_t(shapeIndex)] ||
-        !isImportFillableShape(*_editor.document().shapes()[size_t(shapeIndex)])) {
+    if (shapeIndex < 0 || shapeIndex >= int(_writableShapes().size()) || column < 0 ||
+        !_writableShapes()[size_t(shapeIndex)] ||
+        !isImportFillableShape(*_writableShapes()[size_t(shapeIndex)])) {
       continue;
     }
-    const MobileShapePtr &shape = _editor.document().shapes()[size_t(shapeIndex)];
+    const MobileShapePtr &shape = _writableShapes()[size_t(shapeIndex)];
     auto linker = std::make_shared<MobileExcelLinker>();
     linker->filePath = snapshotName;
     linker->sheetName = sheetName;
@@ -123,7 +123,7 @@ void MobileLabelCodesAndData::createTextBoundToImportedTable(const QString &snap
   shape->dataLinkers = {linker};
   _editor.document().appendShape(std::move(shape));
   _editor.document().refreshShapes();
-  _editor.editing().selectNewShapeForEditing(int(_editor.document().shapes().size()) - 1);
+  _editor.editing().selectNewShapeForEditing(int(_writableShapes().size()) - 1);
   _editor.document().setHasUnsavedChanges(true);
 }
 
@@ -148,9 +148,9 @@ int MobileLabelCodesAndData::addImportedTextShapes(const std::vector<nlohmann::o
     return 0;
   }
   _editor.document().pushUndoState();
-  _editor.document().insertShapes(int(_editor.document().shapes().size()), made);
+  _editor.document().insertShapes(int(_writableShapes().size()), made);
   _editor.document().refreshShapes();
-  _editor.editing().selectNewShapeForEditing(int(_editor.document().shapes().size()) - 1);
+  _editor.editing().selectNewShapeForEditing(int(_writableShapes().size()) - 1);
   _editor.document().setHasUnsavedChanges(true);
   return int(made.size());
 }

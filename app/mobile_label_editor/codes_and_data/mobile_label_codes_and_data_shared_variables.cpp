@@ -62,7 +62,7 @@ void MobileLabelCodesAndData::updateSharedLinkerDefinition(const MobileSharedVar
   auto replacement = std::make_shared<MobileSharedVariableLinker>(name, internalLinker);
   *place = replacement;
   bool rfidTouched = false;
-  forEachSegmentList(_editor.document().shapes(), _rfidLinkers(),
+  forEachSegmentList(_writableShapes(), _rfidLinkers(),
                      [&](MobileShape *shape, MobileDataLinkerList &segments) {
                        const QString before = shape && !segments.empty()
                                                   ? mobile_data_linker::resolveMobileLinkerData(segments, 0)
@@ -107,15 +107,14 @@ void MobileLabelCodesAndData::removeSharedLinker(const MobileSharedVariableLinke
   }
   _editor.document().pushUndoState();
   _sharedLinkers.erase(place);
-  forEachSegmentList(_editor.document().shapes(), _rfidLinkers(),
-                     [&](MobileShape *, MobileDataLinkerList &segments) {
-                       for (auto &segment : segments) {
-                         if (segment == variable) {
-                           // Each user its own copy: the printed values stay, later edits stay apart.
-                           segment = variable->internalLinker->copyWith();
-                         }
-                       }
-                     });
+  forEachSegmentList(_writableShapes(), _rfidLinkers(), [&](MobileShape *, MobileDataLinkerList &segments) {
+    for (auto &segment : segments) {
+      if (segment == variable) {
+        // Each user its own copy: the printed values stay, later edits stay apart.
+        segment = variable->internalLinker->copyWith();
+      }
+    }
+  });
   emit sharedLinkersChanged();
   bumpRfidRevision();
   _editor.document().refreshShapes();

@@ -65,7 +65,7 @@ class MobileLabelDocument : public QObject, public MobileLabelDocumentFields {
   Q_PROPERTY(double offsetLeft READ offsetLeft WRITE setOffsetLeft NOTIFY offsetLeftChanged)
   Q_PROPERTY(
       int excelStartRecord READ excelStartRecord WRITE setExcelStartRecord NOTIFY excelStartRecordChanged)
-  Q_PROPERTY(MobileShapeList shapes READ shapes WRITE setShapes NOTIFY shapesChanged)
+  Q_PROPERTY(MobileConstShapeList shapes READ shapes NOTIFY shapesChanged)
   Q_PROPERTY(bool hasTextWidget READ hasTextWidget WRITE setHasTextWidget NOTIFY hasTextWidgetChanged)
   Q_PROPERTY(int textLayerIndex READ textLayerIndex WRITE setTextLayerIndex NOTIFY textLayerIndexChanged)
   Q_PROPERTY(QString textContent READ textContent WRITE setTextContent NOTIFY textContentChanged)
@@ -351,6 +351,9 @@ class MobileLabelDocument : public QObject, public MobileLabelDocumentFields {
   void replaceShapeAt(int index, MobileShapePtr shape);
   void moveShape(int from, int to);
   void reorderShapes(MobileShapeList shapes);
+  // The held shapes in a new order, then shapesChanged (the layer list's drag). False, and
+  // nothing changed, unless order holds each of the document's shapes once.
+  bool setShapeOrder(const MobileConstShapeList &order);
   // How many went.
   int removeShapesIf(const std::function<bool(const MobileShapePtr &)> &gone);
   void setHasTextWidget(bool value);

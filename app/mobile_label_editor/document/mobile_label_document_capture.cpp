@@ -184,8 +184,9 @@ bool MobileLabelDocument::hasUnsupportedZnteWidgets() const {
 }
 
 bool MobileLabelDocument::hasSendableContent() const {
-  const bool anyVisible = std::any_of(_shapes.begin(), _shapes.end(),
-                                      [](const MobileShapePtr &shape) { return shape && shape->isVisible; });
+  const bool anyVisible =
+      std::any_of(_shapes.read().begin(), _shapes.read().end(),
+                  [](const MobileConstShapePtr &shape) { return shape && shape->isVisible; });
   return anyVisible || !textContent().trimmed().isEmpty() ||
          !_editor.codes().rfidRawData().trimmed().isEmpty();
 }

@@ -4,6 +4,7 @@
 // MobileLabelDocument declares the properties, the setters and the change signals; its
 // stored values are its own: the controller and the other two parts read them here.
 
+#include "mobile_label_editor/document/mobile_shape_store.h"
 #include "mobile_label_editor/mobile_editor_types.h"
 #include "mobile_label_editor/mobile_label_field_families.h"
 
@@ -12,6 +13,16 @@
 #include <QString>
 
 #include <optional>
+
+// What lets a part write the document's shapes in place (its gestures, refits, loaders and
+// undo): only the three parts can make one. Everyone else reads shapes(), each shape const,
+// and writes through the document's operations (changeShape records the undo step first).
+class MobileShapeWriteKey {
+  friend class MobileLabelDocument;
+  friend class MobileLabelEditing;
+  friend class MobileLabelCodesAndData;
+  MobileShapeWriteKey() = default;
+};
 
 class MobileLabelDocumentFields {
  public:
@@ -38,7 +49,7 @@ class MobileLabelDocumentFields {
   double offsetTop() const { return _printSettings.offsetTop; }
   double offsetLeft() const { return _printSettings.offsetLeft; }
   int excelStartRecord() const { return _printSettings.excelStartRecord; }
-  const MobileShapeList &shapes() const { return _shapes; }
+  const MobileConstShapeList &shapes() const { return _shapes.read(); }
   bool hasTextWidget() const { return _textLayer.hasTextWidget; }
   int textLayerIndex() const { return _textLayer.textLayerIndex; }
   const QString &textContent() const { return _textLayer.textContent; }
@@ -71,6 +82,9 @@ class MobileLabelDocumentFields {
   const MobilePrintSettings &printSettings() const { return _printSettings; }
   const MobileLegacyTextLayer &textLayer() const { return _textLayer; }
 
+  // The same shapes, writable: the parts' alone (see MobileShapeWriteKey).
+  const MobileShapeList &writableShapes(MobileShapeWriteKey) const { return _shapes.writable(); }
+
  protected:
   // Stored values, the part's alone: the other parts read them through the getters above
   // and change them through the part's setters and operations.
@@ -78,7 +92,7 @@ class MobileLabelDocumentFields {
   MobileLabelFormat _labelFormat;
   MobilePrintSettings _printSettings;
   MobileLegacyTextLayer _textLayer;
-  MobileShapeList _shapes;
+  MobileShapeStore _shapes;
   bool _hasUnsavedChanges = false;
   bool _canUndo = false;
   bool _canRedo = false;

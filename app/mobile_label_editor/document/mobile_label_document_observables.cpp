@@ -96,37 +96,36 @@ void MobileLabelDocument::setExcelStartRecord(int value) {
 
 void MobileLabelDocument::setShapes(const MobileShapeList &value) {
   // A list notifies on every assignment.
-  _shapes = value;
+  _shapes.assign(value);
   emit shapesChanged();
 }
 
 void MobileLabelDocument::insertShapes(int index, const MobileShapeList &shapes) {
-  const auto at = _shapes.begin() + std::clamp<qsizetype>(index, 0, qsizetype(_shapes.size()));
-  _shapes.insert(at, shapes.begin(), shapes.end());
+  _shapes.insert(index, shapes);
 }
 
 void MobileLabelDocument::replaceShapeAt(int index, MobileShapePtr shape) {
-  if (index >= 0 && index < int(_shapes.size())) {
-    _shapes[std::size_t(index)] = std::move(shape);
-  }
+  _shapes.replace(index, std::move(shape));
 }
 
 void MobileLabelDocument::moveShape(int from, int to) {
-  const int count = int(_shapes.size());
-  if (from < 0 || from >= count || to < 0 || to >= count || from == to) {
-    return;
-  }
-  MobileShapePtr shape = std::move(_shapes[std::size_t(from)]);
-  _shapes.erase(_shapes.begin() + from);
-  _shapes.insert(_shapes.begin() + to, std::move(shape));
+  _shapes.move(from, to);
 }
 
 void MobileLabelDocument::reorderShapes(MobileShapeList shapes) {
-  _shapes = std::move(shapes);
+  _shapes.assign(std::move(shapes));
+}
+
+bool MobileLabelDocument::setShapeOrder(const MobileConstShapeList &order) {
+  if (!_shapes.reorder(order)) {
+    return false;
+  }
+  emit shapesChanged();
+  return true;
 }
 
 int MobileLabelDocument::removeShapesIf(const std::function<bool(const MobileShapePtr &)> &gone) {
-  return int(std::erase_if(_shapes, gone));
+  return _shapes.removeIf(gone);
 }
 
 void MobileLabelDocument::setHasTextWidget(bool value) {

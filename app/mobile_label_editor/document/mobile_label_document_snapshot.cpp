@@ -322,7 +322,7 @@ Json MobileLabelDocument::createContentSnapshot() const {
   map["textYMm"] = _textLayer.textYMm;
   map["textRotationDeg"] = _textLayer.textRotationDeg;
   Json shapes = Json::array();
-  for (const auto &shape : _shapes) {
+  for (const auto &shape : _shapes.read()) {
     if (shape) {
       shapes.push_back(snapshotShapeEntry(*shape));
     }

@@ -37,7 +37,7 @@ void MobileLabelDocument::_migrateTextShapeSizes() {
       std::isfinite(_editor.editing().canvasBaseScale()) && _editor.editing().canvasBaseScale() > 0
           ? _editor.editing().canvasBaseScale()
           : MobileTextLayoutPolicy::kBasePixelsPerMm;
-  for (const auto &shape : _shapes) {
+  for (const auto &shape : _shapes.writable()) {
     if (!shape || shape->type != MobileShapeType::text) {
       continue;
     }

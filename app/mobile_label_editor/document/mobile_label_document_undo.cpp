@@ -100,7 +100,8 @@ std::shared_ptr<MobileEditorState> ownedUndoState(std::shared_ptr<MobileEditorSt
 std::shared_ptr<MobileEditorState> MobileLabelDocument::snapshot0() const {
   auto state = std::make_shared<MobileEditorState>();
   UndoStateCopier copier;
-  copier.copyContent(_editor.codes().sharedLinkers(), _shapes, _editor.codes().rfidDataLinkers(), *state);
+  copier.copyContent(_editor.codes().sharedLinkers(), _shapes.writable(), _editor.codes().rfidDataLinkers(),
+                     *state);
   MobileEditorState &s = *state;
   s.rfidText = _editor.codes().rfidShape()->textContent;
   static_cast<MobileLabelFormat &>(s) = _labelFormat;
@@ -139,16 +140,14 @@ void MobileLabelDocument::changeInPlaceThenRecord(const std::function<void()> &c
 
 bool MobileLabelDocument::changeShape(const MobileShape &shape,
                                       const std::function<void(MobileShape &)> &change, bool recordUndo) {
-  const auto held = std::find_if(_shapes.begin(), _shapes.end(), [&shape](const MobileShapePtr &candidate) {
-    return candidate.get() == &shape;
-  });
-  if (held == _shapes.end()) {
+  const MobileShapePtr held = _shapes.find(shape);
+  if (!held) {
     return false;
   }
   if (recordUndo) {
     pushUndoState();
   }
-  change(**held);
+  change(*held);
   return true;
 }
 

@@ -174,7 +174,7 @@ Json MobileLabelDocument::buildLabelSettingsForZnte() const {
 std::vector<Json> MobileLabelDocument::_znteEntriesOfExportBuild(const LabelEditorController &editor) const {
   QHash<QString, const MobileShape *> imageShapes;
   QHash<QString, const MobileShape *> textShapes;
-  for (const MobileShapePtr &shape : _shapes) {
+  for (const MobileConstShapePtr &shape : _shapes.read()) {
     if (!shape) {
       continue;
     }

@@ -198,7 +198,7 @@ class MobileLabelEditing : public QObject, public MobileLabelEditingFields {
   // Defined in editing/mobile_label_editing_table.cpp
   // and editing/mobile_label_editing_table_tap.cpp.
   // Texts bound to a table's cells, and putting them back onto their cells.
-  MobileShapeList boundCellTextsOf(const MobileShape &shape) const;
+  MobileConstShapeList boundCellTextsOf(const MobileShape &shape) const;
   void syncBoundCellTexts(const MobileShape &table);
   void handleTableCellTap(int index, QPointF positionPx, double scale);  // selects the cell's bound text
   // Defined in editing/mobile_label_editing_geometry.cpp
@@ -233,7 +233,7 @@ class MobileLabelEditing : public QObject, public MobileLabelEditingFields {
   void beginLegacyTextResize();
   void endLegacyTextResize();
   void scheduleTextLayerSizeUpdate(double width, double height);
-  MobileShape *selectedTextShape() const;
+  const MobileShape *selectedTextShape() const;
   // The current text style: what the text panel shows without a selected text and what a
   // new text takes. It takes what was last shown or chosen on a selected text (its size,
   // a style control), held apart from the saved legacy layer, and follows that layer field
@@ -281,7 +281,7 @@ class MobileLabelEditing : public QObject, public MobileLabelEditingFields {
   std::shared_ptr<const MobileTableStructureUpdateResult> updateSelectedTableCols(int count);
   std::shared_ptr<const MobileTableStructureUpdateResult> updateSelectedTableRows(int count);
   bool applyTableTrackFractions(const std::vector<double> &columnFractions,
-                                const std::vector<double> &rowFractions, const MobileShapePtr &table);
+                                const std::vector<double> &rowFractions, const MobileConstShapePtr &table);
   void applySelectedTableMerges(const std::vector<std::vector<int>> &merges);
   void updateSelectedTableBorder(double widthMm);
   // Defined in editing/mobile_label_editing_image.cpp,
@@ -536,6 +536,18 @@ class MobileLabelEditing : public QObject, public MobileLabelEditingFields {
 
  private:
   bool _focusComponentBounds(const QRectF &boundsMm);
+  // The document's shapes, writable: this part changes them in place (see MobileShapeWriteKey).
+  // Found once and kept, as the drag reads it for every shape of every update: the document is
+  // made after the parts and goes first, and the list lives as long as it.
+  const MobileShapeList &_writableShapes() const {
+    return _writableShapeList ? *_writableShapeList : _findWritableShapes();
+  }
+  const MobileShapeList &_findWritableShapes() const;
+  mutable const MobileShapeList *_writableShapeList = nullptr;
+  // boundCellTextsOf(), to change in place.
+  MobileShapeList _boundCellTextsToWrite(const MobileShape &shape) const;
+  // selectedTextShape(), to change in place.
+  MobileShape *_selectedTextShapeToWrite() const;
   bool _centerCanvasPoint(QPointF pointMm, double zoom);
   void _scheduleInitialEasyEditView();
   void _clearExclusiveModesExcept(bool keepMultiSelect = false, bool keepPanel = false);

@@ -18,17 +18,16 @@ QString trimmedId(const MobileShape &shape) {
 }  // namespace
 
 QString MobileLabelEditing::ensurePersistentShapeId(int index) {
-  if (index < 0 || index >= int(_editor.document().shapes().size()) ||
-      !_editor.document().shapes()[std::size_t(index)]) {
+  if (index < 0 || index >= int(_writableShapes().size()) || !_writableShapes()[std::size_t(index)]) {
     return {};
   }
-  MobileShape &shape = *_editor.document().shapes()[std::size_t(index)];
+  MobileShape &shape = *_writableShapes()[std::size_t(index)];
   const QString own = trimmedId(shape);
   if (!own.isEmpty()) {
     return own;
   }
   QSet<QString> taken;
-  for (const auto &other : _editor.document().shapes()) {
+  for (const auto &other : _writableShapes()) {
     if (other) {
       const QString id = trimmedId(*other);
       if (!id.isEmpty()) {
@@ -48,11 +47,10 @@ QString MobileLabelEditing::ensurePersistentShapeId(int index) {
 }
 
 std::vector<int> MobileLabelEditing::persistentGroupIndexesFor(int index) const {
-  if (index < 0 || index >= int(_editor.document().shapes().size()) ||
-      !_editor.document().shapes()[std::size_t(index)]) {
+  if (index < 0 || index >= int(_writableShapes().size()) || !_writableShapes()[std::size_t(index)]) {
     return {};
   }
-  const MobileShape &shape = *_editor.document().shapes()[std::size_t(index)];
+  const MobileShape &shape = *_writableShapes()[std::size_t(index)];
   if (shape.isGrouped) {
     QSet<QString> keys(shape.groupWith.begin(), shape.groupWith.end());
     const QString own = trimmedId(shape);
@@ -61,8 +59,8 @@ std::vector<int> MobileLabelEditing::persistentGroupIndexesFor(int index) const 
     }
     if (!keys.isEmpty()) {
       std::vector<int> members;
-      for (std::size_t i = 0; i < _editor.document().shapes().size(); ++i) {
-        const auto &other = _editor.document().shapes()[i];
+      for (std::size_t i = 0; i < _writableShapes().size(); ++i) {
+        const auto &other = _writableShapes()[i];
         if (!other || !other->isGrouped) {
           continue;
         }
@@ -99,8 +97,7 @@ ArrangeEdges edgesOnAxis(const QRectF &b, bool horizontal) {
 std::vector<int> MobileLabelEditing::validSelectedShapeIndices() const {
   std::vector<int> valid;
   for (int i : _multiSelectedIndices) {
-    if (i >= 0 && i < int(_editor.document().shapes().size()) &&
-        _editor.document().shapes()[std::size_t(i)]) {
+    if (i >= 0 && i < int(_writableShapes().size()) && _writableShapes()[std::size_t(i)]) {
       valid.push_back(i);
     }
   }
@@ -108,13 +105,12 @@ std::vector<int> MobileLabelEditing::validSelectedShapeIndices() const {
 }
 
 bool MobileLabelEditing::areAllShapesSelected() const {
-  return !_editor.document().shapes().empty() &&
-         validSelectedShapeCount() == int(_editor.document().shapes().size());
+  return !_writableShapes().empty() && validSelectedShapeCount() == int(_writableShapes().size());
 }
 
 void MobileLabelEditing::selectAllShapes() {
   MobileIndexSet all;
-  for (int i = 0; i < int(_editor.document().shapes().size()); ++i) {
+  for (int i = 0; i < int(_writableShapes().size()); ++i) {
     all.insert(i);
   }
   setMultiSelectedIndices(all);
@@ -134,7 +130,7 @@ void MobileLabelEditing::alignMultipleShapes(int mode) {
   double right = -INFINITY;
   double bottom = -INFINITY;
   for (int i : members) {
-    const QRectF b = shapeAabbMm(*_editor.document().shapes()[std::size_t(i)]);
+    const QRectF b = shapeAabbMm(*_writableShapes()[std::size_t(i)]);
     left = std::min(left, b.left());
     top = std::min(top, b.top());
     right = std::max(right, b.right());
@@ -142,7 +138,7 @@ void MobileLabelEditing::alignMultipleShapes(int mode) {
   }
   const QRectF all(QPointF(left, top), QPointF(right, bottom));
   for (int i : members) {
-    MobileShape &shape = *_editor.document().shapes()[std::size_t(i)];
+    MobileShape &shape = *_writableShapes()[std::size_t(i)];
     if (shape.locked) {
       continue;
     }
@@ -185,7 +181,7 @@ void MobileLabelEditing::distributeMultipleShapes(int axis) {
   std::vector<std::pair<int, ArrangeEdges>> order;
   double sum = 0;
   for (int i : members) {
-    const ArrangeEdges e = edgesOnAxis(shapeAabbMm(*_editor.document().shapes()[std::size_t(i)]), horizontal);
+    const ArrangeEdges e = edgesOnAxis(shapeAabbMm(*_writableShapes()[std::size_t(i)]), horizontal);
     order.emplace_back(i, e);
     sum += e.extent;
   }
@@ -209,7 +205,7 @@ void MobileLabelEditing::distributeMultipleShapes(int axis) {
   for (std::size_t k = 0; k < n; ++k) {
     const auto &[index, e] = order[k];
     const bool placed = n == 2 || (k != 0 && k != n - 1);
-    MobileShape &shape = *_editor.document().shapes()[std::size_t(index)];
+    MobileShape &shape = *_writableShapes()[std::size_t(index)];
     if (placed && !shape.locked) {
       (horizontal ? shape.x : shape.y) += edge + gap - e.lead;
     }
@@ -242,8 +238,8 @@ void MobileLabelEditing::moveMultipleShapes(const QString &direction) {
 int MobileLabelEditing::deleteSelectedShapes() {
   MobileShapeList doomed;
   for (int i : validSelectedShapeIndices()) {
-    if (!_editor.document().shapes()[std::size_t(i)]->locked) {
-      doomed.push_back(_editor.document().shapes()[std::size_t(i)]);
+    if (!_writableShapes()[std::size_t(i)]->locked) {
+      doomed.push_back(_writableShapes()[std::size_t(i)]);
     }
   }
   if (doomed.empty()) {
@@ -253,7 +249,7 @@ int MobileLabelEditing::deleteSelectedShapes() {
   const int count = int(doomed.size());
   MobileShapeList removed = doomed;
   for (const MobileShapePtr &shape : doomed) {
-    for (const MobileShapePtr &text : boundCellTextsOf(*shape)) {
+    for (const MobileShapePtr &text : _boundCellTextsToWrite(*shape)) {
       if (text && !text->locked) {
         removed.push_back(text);
       }
@@ -275,21 +271,20 @@ bool MobileLabelEditing::_moveSelectedShapesLayer(bool toFront) {
   }
   MobileShapeList selected;
   MobileShapeList others;
-  for (int i = 0; i < int(_editor.document().shapes().size()); ++i) {
-    (_multiSelectedIndices.count(i) != 0 ? selected : others)
-        .push_back(_editor.document().shapes()[std::size_t(i)]);
+  for (int i = 0; i < int(_writableShapes().size()); ++i) {
+    (_multiSelectedIndices.count(i) != 0 ? selected : others).push_back(_writableShapes()[std::size_t(i)]);
   }
   MobileShapeList reordered = toFront ? others : selected;
   const MobileShapeList &rest = toFront ? selected : others;
   reordered.insert(reordered.end(), rest.begin(), rest.end());
-  if (reordered == _editor.document().shapes()) {
+  if (reordered == _writableShapes()) {
     return false;
   }
   _editor.document().pushUndoState();
   _editor.document().reorderShapes(std::move(reordered));
   MobileIndexSet moved;
   const int k = int(selected.size());
-  const int first = toFront ? int(_editor.document().shapes().size()) - k : 0;
+  const int first = toFront ? int(_writableShapes().size()) - k : 0;
   for (int i = 0; i < k; ++i) {
     moved.insert(first + i);
   }
@@ -301,8 +296,8 @@ bool MobileLabelEditing::_moveSelectedShapesLayer(bool toFront) {
 int MobileLabelEditing::setSelectedShapesVisibility(bool visible) {
   std::vector<MobileShape *> changing;
   for (int i : validSelectedShapeIndices()) {
-    if (_editor.document().shapes()[std::size_t(i)]->isVisible != visible) {
-      changing.push_back(_editor.document().shapes()[std::size_t(i)].get());
+    if (_writableShapes()[std::size_t(i)]->isVisible != visible) {
+      changing.push_back(_writableShapes()[std::size_t(i)].get());
     }
   }
   if (changing.empty()) {
@@ -319,8 +314,8 @@ int MobileLabelEditing::setSelectedShapesVisibility(bool visible) {
 int MobileLabelEditing::setSelectedShapesLocked(bool locked) {
   std::vector<MobileShape *> changing;
   for (int i : validSelectedShapeIndices()) {
-    if (_editor.document().shapes()[std::size_t(i)]->locked != locked) {
-      changing.push_back(_editor.document().shapes()[std::size_t(i)].get());
+    if (_writableShapes()[std::size_t(i)]->locked != locked) {
+      changing.push_back(_writableShapes()[std::size_t(i)].get());
     }
   }
   if (changing.empty()) {
@@ -338,10 +333,10 @@ bool MobileLabelEditing::duplicateSelectedShapes() {
   MobileShapeList copies;
   std::vector<QRectF> bounds;
   for (int i : validSelectedShapeIndices()) {
-    if (_editor.document().shapes()[std::size_t(i)]->locked) {
+    if (_writableShapes()[std::size_t(i)]->locked) {
       continue;
     }
-    MobileShapePtr copy = _editor.document().cloneShape(*_editor.document().shapes()[std::size_t(i)]);
+    MobileShapePtr copy = _editor.document().cloneShape(*_writableShapes()[std::size_t(i)]);
     copy->x += kArrangeCopyOffsetMm;
     copy->y += kArrangeCopyOffsetMm;
     bounds.push_back(shapeAabbMm(*copy));
@@ -359,7 +354,7 @@ bool MobileLabelEditing::duplicateSelectedShapes() {
   for (MobileShapePtr &copy : copies) {
     copy->x += shift.x();
     copy->y += shift.y();
-    added.insert(int(_editor.document().shapes().size()));
+    added.insert(int(_writableShapes().size()));
     _editor.document().appendShape(std::move(copy));
   }
   setSelectedShapeIndex(-1);
@@ -374,8 +369,7 @@ bool MobileLabelEditing::canGroupSelectedShapes() const {
     return false;
   }
   return std::none_of(members.begin(), members.end(), [this](int i) {
-    return _editor.document().shapes()[std::size_t(i)]->locked ||
-           _editor.document().shapes()[std::size_t(i)]->isGrouped;
+    return _writableShapes()[std::size_t(i)]->locked || _writableShapes()[std::size_t(i)]->isGrouped;
   });
 }
 
@@ -390,8 +384,8 @@ int MobileLabelEditing::groupSelectedShapes() {
     ids.append(ensurePersistentShapeId(i));
   }
   for (int i : members) {
-    _editor.document().shapes()[std::size_t(i)]->isGrouped = true;
-    _editor.document().shapes()[std::size_t(i)]->groupWith = ids;
+    _writableShapes()[std::size_t(i)]->isGrouped = true;
+    _writableShapes()[std::size_t(i)]->groupWith = ids;
   }
   _editor.document().setHasUnsavedChanges(true);
   _editor.document().refreshShapes();
@@ -401,7 +395,7 @@ int MobileLabelEditing::groupSelectedShapes() {
 bool MobileLabelEditing::canUngroupSelectedShapes() const {
   const std::vector<int> members = validSelectedShapeIndices();
   return !members.empty() && std::all_of(members.begin(), members.end(), [this](int i) {
-    return _editor.document().shapes()[std::size_t(i)]->isGrouped;
+    return _writableShapes()[std::size_t(i)]->isGrouped;
   });
 }
 
@@ -411,7 +405,7 @@ int MobileLabelEditing::ungroupSelectedShapes() {
   }
   QSet<QString> released;
   for (int i : validSelectedShapeIndices()) {
-    const MobileShape &shape = *_editor.document().shapes()[std::size_t(i)];
+    const MobileShape &shape = *_writableShapes()[std::size_t(i)];
     for (const QString &entry : shape.groupWith) {
       if (!entry.trimmed().isEmpty()) {
         released.insert(entry.trimmed());
@@ -427,7 +421,7 @@ int MobileLabelEditing::ungroupSelectedShapes() {
   }
   _editor.document().pushUndoState();
   int count = 0;
-  for (const MobileShapePtr &shape : _editor.document().shapes()) {
+  for (const MobileShapePtr &shape : _writableShapes()) {
     if (!shape || !shape->isGrouped) {
       continue;
     }

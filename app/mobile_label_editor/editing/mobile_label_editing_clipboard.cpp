@@ -37,18 +37,18 @@ bool MobileLabelEditing::_nearlyEqual(double a, double b) {
 void MobileLabelEditing::deleteSelectedShape() {
   _editor.document().pushUndoState();
   const int index = _selectedShapeIndex;
-  if (index < 0 || index >= int(_editor.document().shapes().size())) {
+  if (index < 0 || index >= int(_writableShapes().size())) {
     return;
   }
-  const MobileShapePtr shape = _editor.document().shapes()[std::size_t(index)];
-  const MobileShapeList bound = shape ? boundCellTextsOf(*shape) : MobileShapeList{};
+  const MobileShapePtr shape = _writableShapes()[std::size_t(index)];
+  const MobileShapeList bound = shape ? _boundCellTextsToWrite(*shape) : MobileShapeList{};
   // The shape and the texts bound to its cells.
   _editor.document().removeShapesIf([&](const MobileShapePtr &candidate) {
     return candidate == shape || std::find(bound.begin(), bound.end(), candidate) != bound.end();
   });
   _editor.document().refreshShapes();
-  if (!_editor.document().shapes().empty()) {
-    selectShapeAndNavigate(std::min(index, int(_editor.document().shapes().size()) - 1));
+  if (!_writableShapes().empty()) {
+    selectShapeAndNavigate(std::min(index, int(_writableShapes().size()) - 1));
   } else {
     clearSelection();
   }
@@ -56,13 +56,12 @@ void MobileLabelEditing::deleteSelectedShape() {
 
 void MobileLabelEditing::rotateSelectedShape90() {
   const int index = _selectedShapeIndex;
-  if (index < 0 || index >= int(_editor.document().shapes().size()) ||
-      !_editor.document().shapes()[std::size_t(index)] ||
-      _editor.document().shapes()[std::size_t(index)]->locked) {
+  if (index < 0 || index >= int(_writableShapes().size()) || !_writableShapes()[std::size_t(index)] ||
+      _writableShapes()[std::size_t(index)]->locked) {
     return;
   }
   _editor.document().pushUndoState();
-  MobileShape &shape = *_editor.document().shapes()[std::size_t(index)];
+  MobileShape &shape = *_writableShapes()[std::size_t(index)];
   const std::vector<int> followers = _shapeIndexesInsideSheet(index);
   const QPointF oldCenter(shape.x, shape.y);
   double turned = std::fmod((std::isfinite(shape.rotation) ? shape.rotation : 0) + 90, 360.0);
@@ -77,12 +76,11 @@ void MobileLabelEditing::rotateSelectedShape90() {
 
 void MobileLabelEditing::duplicateSelectedShape() {
   const int index = _selectedShapeIndex;
-  if (index < 0 || index >= int(_editor.document().shapes().size()) ||
-      !_editor.document().shapes()[std::size_t(index)]) {
+  if (index < 0 || index >= int(_writableShapes().size()) || !_writableShapes()[std::size_t(index)]) {
     return;
   }
   _editor.document().pushUndoState();
-  const MobileShape &source = *_editor.document().shapes()[std::size_t(index)];
+  const MobileShape &source = *_writableShapes()[std::size_t(index)];
   MobileShapePtr copy = _editor.document().cloneShape(source);
   copy->x += kCopyOffsetMm;
   copy->y += kCopyOffsetMm;
@@ -94,7 +92,7 @@ void MobileLabelEditing::duplicateSelectedShape() {
   }
   _editor.document().appendShape(std::move(copy));
   _editor.document().refreshShapes();
-  selectNewShapeForEditing(int(_editor.document().shapes().size()) - 1);
+  selectNewShapeForEditing(int(_writableShapes().size()) - 1);
 }
 
 bool MobileLabelEditing::pasteShapeFromClipboard() {
@@ -120,6 +118,6 @@ bool MobileLabelEditing::pasteShapeFromClipboard() {
   }
   _editor.document().appendShape(std::move(copy));
   _editor.document().refreshShapes();
-  selectNewShapeForEditing(int(_editor.document().shapes().size()) - 1);
+  selectNewShapeForEditing(int(_writableShapes().size()) - 1);
   return true;
 }

@@ -105,9 +105,9 @@ QPointF MobileLabelEditing::_constrainShapeGroupDelta(const std::vector<int> &in
   std::vector<QRectF> bounds;
   bounds.reserve(indexes.size());
   for (int i : indexes) {
-    if (i >= 0 && i < int(_editor.document().shapes().size()) &&
-        _editor.document().shapes()[std::size_t(i)] && !_editor.document().shapes()[std::size_t(i)]->locked) {
-      bounds.push_back(axisAlignedBounds(*_editor.document().shapes()[std::size_t(i)]));
+    if (i >= 0 && i < int(_writableShapes().size()) && _writableShapes()[std::size_t(i)] &&
+        !_writableShapes()[std::size_t(i)]->locked) {
+      bounds.push_back(axisAlignedBounds(*_writableShapes()[std::size_t(i)]));
     }
   }
   return MobileShapeVisibilityConstraint::constrainGroupDelta(
@@ -117,19 +117,18 @@ QPointF MobileLabelEditing::_constrainShapeGroupDelta(const std::vector<int> &in
 
 std::vector<int> MobileLabelEditing::_shapeIndexesInsideSheet(int index, const MobileIndexSet *skip) const {
   std::vector<int> inside;
-  if (index < 0 || index >= int(_editor.document().shapes().size()) ||
-      !_editor.document().shapes()[std::size_t(index)] ||
-      _editor.document().shapes()[std::size_t(index)]->type != MobileShapeType::sheet) {
+  if (index < 0 || index >= int(_writableShapes().size()) || !_writableShapes()[std::size_t(index)] ||
+      _writableShapes()[std::size_t(index)]->type != MobileShapeType::sheet) {
     return inside;
   }
-  const MobileShape &table = *_editor.document().shapes()[std::size_t(index)];
+  const MobileShape &table = *_writableShapes()[std::size_t(index)];
   const double w = table.width > 0 ? table.width : 1.0;
   const double h = table.height > 0 ? table.height : 1.0;
   const double r = table.rotation * std::numbers::pi / 180;
   const double c = std::cos(r);
   const double s = std::sin(r);
-  for (int i = 0; i < int(_editor.document().shapes().size()); ++i) {
-    const MobileShape *shape = _editor.document().shapes()[std::size_t(i)].get();
+  for (int i = 0; i < int(_writableShapes().size()); ++i) {
+    const MobileShape *shape = _writableShapes()[std::size_t(i)].get();
     if (i == index || !shape || (skip && skip->count(i) != 0) || shape->type == MobileShapeType::sheet ||
         shape->locked || (shape->boundTableId && !shape->boundTableId->trimmed().isEmpty())) {
       continue;
@@ -151,12 +150,11 @@ std::vector<MobileLabelEditing::_SheetCarry> MobileLabelEditing::_captureSheetCa
   const MobileIndexSet moving(indexes.begin(), indexes.end());
   MobileIndexSet seen;
   for (int i : indexes) {
-    if (i < 0 || i >= int(_editor.document().shapes().size()) ||
-        !_editor.document().shapes()[std::size_t(i)] || !seen.insert(i).second ||
-        _editor.document().shapes()[std::size_t(i)]->type != MobileShapeType::sheet) {
+    if (i < 0 || i >= int(_writableShapes().size()) || !_writableShapes()[std::size_t(i)] ||
+        !seen.insert(i).second || _writableShapes()[std::size_t(i)]->type != MobileShapeType::sheet) {
       continue;
     }
-    const MobileShape &table = *_editor.document().shapes()[std::size_t(i)];
+    const MobileShape &table = *_writableShapes()[std::size_t(i)];
     carries.push_back({i, QPointF(table.x, table.y), _shapeIndexesInsideSheet(i, &moving)});
   }
   return carries;
@@ -164,20 +162,20 @@ std::vector<MobileLabelEditing::_SheetCarry> MobileLabelEditing::_captureSheetCa
 
 void MobileLabelEditing::_applySheetCarries(const std::vector<_SheetCarry> &carries) {
   for (const _SheetCarry &carry : carries) {
-    if (carry.sheetIndex < 0 || carry.sheetIndex >= int(_editor.document().shapes().size()) ||
-        !_editor.document().shapes()[std::size_t(carry.sheetIndex)]) {
+    if (carry.sheetIndex < 0 || carry.sheetIndex >= int(_writableShapes().size()) ||
+        !_writableShapes()[std::size_t(carry.sheetIndex)]) {
       continue;
     }
-    const MobileShape &table = *_editor.document().shapes()[std::size_t(carry.sheetIndex)];
+    const MobileShape &table = *_writableShapes()[std::size_t(carry.sheetIndex)];
     const QPointF d = QPointF(table.x, table.y) - carry.centerBefore;
     if (std::abs(d.x()) < kCarryEpsilonMm && std::abs(d.y()) < kCarryEpsilonMm) {
       continue;
     }
     for (int follower : carry.followerIndexes) {
-      if (follower >= 0 && follower < int(_editor.document().shapes().size()) &&
-          _editor.document().shapes()[std::size_t(follower)]) {
-        _editor.document().shapes()[std::size_t(follower)]->x += d.x();
-        _editor.document().shapes()[std::size_t(follower)]->y += d.y();
+      if (follower >= 0 && follower < int(_writableShapes().size()) &&
+          _writableShapes()[std::size_t(follower)]) {
+        _writableShapes()[std::size_t(follower)]->x += d.x();
+        _writableShapes()[std::size_t(follower)]->y += d.y();
       }
     }
   }
@@ -193,9 +191,8 @@ void MobileLabelEditing::_afterShapesMoved(const std::vector<int> &indexes,
   std::vector<MobileShapePtr> moved;
   QSet<QString> movedTables;
   for (int i : indexes) {
-    if (i >= 0 && i < int(_editor.document().shapes().size()) &&
-        _editor.document().shapes()[std::size_t(i)]) {
-      moved.push_back(_editor.document().shapes()[std::size_t(i)]);
+    if (i >= 0 && i < int(_writableShapes().size()) && _writableShapes()[std::size_t(i)]) {
+      moved.push_back(_writableShapes()[std::size_t(i)]);
       if (moved.back()->type == MobileShapeType::sheet) {
         const QString id = trimmedPersistentId(*moved.back());
         if (!id.isEmpty()) {
@@ -216,12 +213,11 @@ void MobileLabelEditing::_afterShapesMoved(const std::vector<int> &indexes,
 }
 
 void MobileLabelEditing::applyDragWithSnapping(int index, double dx, double dy, double totalScale) {
-  if (index < 0 || index >= int(_editor.document().shapes().size()) ||
-      !_editor.document().shapes()[std::size_t(index)] ||
-      _editor.document().shapes()[std::size_t(index)]->locked) {
+  if (index < 0 || index >= int(_writableShapes().size()) || !_writableShapes()[std::size_t(index)] ||
+      _writableShapes()[std::size_t(index)]->locked) {
     return;
   }
-  MobileShape &shape = *_editor.document().shapes()[std::size_t(index)];
+  MobileShape &shape = *_writableShapes()[std::size_t(index)];
   const bool single = _multiSelectedIndices.size() < 2;
   const std::vector<int> group = single ? persistentGroupIndexesFor(index) : std::vector<int>{};
   const std::vector<int> moving = group.size() >= 2 ? group : std::vector<int>{index};
@@ -230,11 +226,10 @@ void MobileLabelEditing::applyDragWithSnapping(int index, double dx, double dy, 
     clearSnappingLines();
     const QPointF d = _constrainShapeGroupDelta(group, QPointF(dx, dy), totalScale);
     for (int i : group) {
-      if (i >= 0 && i < int(_editor.document().shapes().size()) &&
-          _editor.document().shapes()[std::size_t(i)] &&
-          !_editor.document().shapes()[std::size_t(i)]->locked) {
-        _editor.document().shapes()[std::size_t(i)]->x += d.x();
-        _editor.document().shapes()[std::size_t(i)]->y += d.y();
+      if (i >= 0 && i < int(_writableShapes().size()) && _writableShapes()[std::size_t(i)] &&
+          !_writableShapes()[std::size_t(i)]->locked) {
+        _writableShapes()[std::size_t(i)]->x += d.x();
+        _writableShapes()[std::size_t(i)]->y += d.y();
       }
     }
     _afterShapesMoved(group, carries);
@@ -272,16 +267,15 @@ QPointF MobileLabelEditing::updateSnappingLines(int index, double scale) {
     clearSnappingLines();
     return {0, 0};
   }
-  if (index < 0 || index >= int(_editor.document().shapes().size()) ||
-      !_editor.document().shapes()[std::size_t(index)]) {
+  if (index < 0 || index >= int(_writableShapes().size()) || !_writableShapes()[std::size_t(index)]) {
     return {0, 0};
   }
-  const QRectF moving = axisAlignedBounds(*_editor.document().shapes()[std::size_t(index)]);
+  const QRectF moving = axisAlignedBounds(*_writableShapes()[std::size_t(index)]);
   std::vector<MobileSnapReference> references;
   if (_snapToObjects) {
-    references.reserve(_editor.document().shapes().size());
-    for (int i = 0; i < int(_editor.document().shapes().size()); ++i) {
-      const MobileShape *other = _editor.document().shapes()[std::size_t(i)].get();
+    references.reserve(_writableShapes().size());
+    for (int i = 0; i < int(_writableShapes().size()); ++i) {
+      const MobileShape *other = _writableShapes()[std::size_t(i)].get();
       if (i != index && other && other->isVisible) {
         references.push_back({axisAlignedBounds(*other)});
       }
@@ -320,10 +314,10 @@ void MobileLabelEditing::dragMultipleShapes(double dx, double dy, std::optional<
   const QPointF d = _constrainShapeGroupDelta(indexes, QPointF(dx, dy), totalScale);
   const auto carries = _captureSheetCarries(indexes);
   for (int i : indexes) {
-    if (i >= 0 && i < int(_editor.document().shapes().size()) &&
-        _editor.document().shapes()[std::size_t(i)] && !_editor.document().shapes()[std::size_t(i)]->locked) {
-      _editor.document().shapes()[std::size_t(i)]->x += d.x();
-      _editor.document().shapes()[std::size_t(i)]->y += d.y();
+    if (i >= 0 && i < int(_writableShapes().size()) && _writableShapes()[std::size_t(i)] &&
+        !_writableShapes()[std::size_t(i)]->locked) {
+      _writableShapes()[std::size_t(i)]->x += d.x();
+      _writableShapes()[std::size_t(i)]->y += d.y();
     }
   }
   _afterShapesMoved(indexes, carries);
@@ -332,11 +326,10 @@ void MobileLabelEditing::dragMultipleShapes(double dx, double dy, std::optional<
 
 void MobileLabelEditing::updateSelectedShapePosition(double x, double y) {
   const int index = _selectedShapeIndex;
-  if (index < 0 || index >= int(_editor.document().shapes().size()) ||
-      !_editor.document().shapes()[std::size_t(index)]) {
+  if (index < 0 || index >= int(_writableShapes().size()) || !_writableShapes()[std::size_t(index)]) {
     return;
   }
-  MobileShape &shape = *_editor.document().shapes()[std::size_t(index)];
+  MobileShape &shape = *_writableShapes()[std::size_t(index)];
   const auto carries = _captureSheetCarries({index});
   const QPointF c = _constrainShapeCenter(shape, QPointF(x, y));
   shape.x = c.x();
@@ -348,11 +341,10 @@ void MobileLabelEditing::updateSelectedShapePosition(double x, double y) {
 
 void MobileLabelEditing::moveSelectedShape(const QString &direction, double step) {
   const int index = _selectedShapeIndex;
-  if (index < 0 || index >= int(_editor.document().shapes().size()) ||
-      !_editor.document().shapes()[std::size_t(index)]) {
+  if (index < 0 || index >= int(_writableShapes().size()) || !_writableShapes()[std::size_t(index)]) {
     return;
   }
-  MobileShape &shape = *_editor.document().shapes()[std::size_t(index)];
+  MobileShape &shape = *_writableShapes()[std::size_t(index)];
   const auto carries = _captureSheetCarries({index});
   const QPointF c =
       _constrainShapeCenter(shape, QPointF(shape.x, shape.y) + directionOffset(direction, step));

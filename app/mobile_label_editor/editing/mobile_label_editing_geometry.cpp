@@ -46,11 +46,11 @@ void MobileLabelEditing::syncPositionToPanel() {
     setPositionPanelHeight(_editor.document().textLayer().textHeightMm);
     return;
   }
-  if (_selectedShapeIndex < 0 || _selectedShapeIndex >= int(_editor.document().shapes().size()) ||
-      !_editor.document().shapes()[std::size_t(_selectedShapeIndex)]) {
+  if (_selectedShapeIndex < 0 || _selectedShapeIndex >= int(_writableShapes().size()) ||
+      !_writableShapes()[std::size_t(_selectedShapeIndex)]) {
     return;
   }
-  const MobileShape &shape = *_editor.document().shapes()[std::size_t(_selectedShapeIndex)];
+  const MobileShape &shape = *_writableShapes()[std::size_t(_selectedShapeIndex)];
   const bool sideways = isShownSideways(shape.rotation);
   const double shownWidth = sideways ? shape.height : shape.width;
   const double shownHeight = sideways ? shape.width : shape.height;
@@ -71,11 +71,10 @@ void MobileLabelEditing::syncPositionFromPanel() {
     return;
   }
   const int index = _selectedShapeIndex;
-  if (index < 0 || index >= int(_editor.document().shapes().size()) ||
-      !_editor.document().shapes()[std::size_t(index)]) {
+  if (index < 0 || index >= int(_writableShapes().size()) || !_writableShapes()[std::size_t(index)]) {
     return;
   }
-  MobileShape &shape = *_editor.document().shapes()[std::size_t(index)];
+  MobileShape &shape = *_writableShapes()[std::size_t(index)];
   const auto carries = _sheetCarriesOfTypedMove(index);
   const bool sideways = isShownSideways(shape.rotation);
   const double shownWidth = sideways ? shape.height : shape.width;
@@ -125,11 +124,10 @@ void MobileLabelEditing::syncSizeFromPanel(std::optional<bool> widthEdited) {
     return;
   }
   const int index = _selectedShapeIndex;
-  if (index < 0 || index >= int(_editor.document().shapes().size()) ||
-      !_editor.document().shapes()[std::size_t(index)]) {
+  if (index < 0 || index >= int(_writableShapes().size()) || !_writableShapes()[std::size_t(index)]) {
     return;
   }
-  const MobileShapePtr shape = _editor.document().shapes()[std::size_t(index)];
+  const MobileShapePtr shape = _writableShapes()[std::size_t(index)];
   const bool sideways = isShownSideways(shape->rotation);
   const double shownWidth = sideways ? shape->height : shape->width;
   const double shownHeight = sideways ? shape->width : shape->height;
@@ -156,11 +154,10 @@ void MobileLabelEditing::syncSizeFromPanel(std::optional<bool> widthEdited) {
 
 void MobileLabelEditing::updateSelectedShapeSize(double w, double h) {
   const int index = _selectedShapeIndex;
-  if (index < 0 || index >= int(_editor.document().shapes().size()) ||
-      !_editor.document().shapes()[std::size_t(index)]) {
+  if (index < 0 || index >= int(_writableShapes().size()) || !_writableShapes()[std::size_t(index)]) {
     return;
   }
-  const MobileShapePtr keep = _editor.document().shapes()[std::size_t(index)];
+  const MobileShapePtr keep = _writableShapes()[std::size_t(index)];
   MobileShape &shape = *keep;
   if (shape.type == MobileShapeType::text) {
     if (!shape.isMultiLine) {
@@ -280,12 +277,11 @@ void MobileLabelEditing::updateTextSize(double width, double height) {
 }
 
 void MobileLabelEditing::beginTextShapeResize(int index) {
-  if (index < 0 || index >= int(_editor.document().shapes().size()) ||
-      !_editor.document().shapes()[std::size_t(index)] ||
-      _editor.document().shapes()[std::size_t(index)]->type != MobileShapeType::text) {
+  if (index < 0 || index >= int(_writableShapes().size()) || !_writableShapes()[std::size_t(index)] ||
+      _writableShapes()[std::size_t(index)]->type != MobileShapeType::text) {
     return;
   }
-  const MobileShape &shape = *_editor.document().shapes()[std::size_t(index)];
+  const MobileShape &shape = *_writableShapes()[std::size_t(index)];
   _textResizeShapeIndex = index;
   _textResizeStartWidth = isPositiveFiniteMm(shape.width) ? shape.width : 1.0;
   _textResizeStartHeight = isPositiveFiniteMm(shape.height) ? shape.height : 1.0;

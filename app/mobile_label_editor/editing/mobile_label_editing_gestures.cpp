@@ -154,7 +154,7 @@ void MobileLabelEditing::clearMultiSelection() {
 }
 
 void MobileLabelEditing::toggleShapeInMultiSelect(int index) {
-  if (index < 0 || index >= int(_editor.document().shapes().size())) {
+  if (index < 0 || index >= int(_writableShapes().size())) {
     return;
   }
   const std::vector<int> group = persistentGroupIndexesFor(index);

@@ -142,7 +142,7 @@ QCoro::Task<> MobileLabelEditing::cleanupFilePickerCache(std::optional<QString> 
   if (keepPath) {
     add(*keepPath);
   }
-  for (const MobileShapePtr &shape : _editor.document().shapes()) {
+  for (const MobileShapePtr &shape : _writableShapes()) {
     if (shape && shape->type == MobileShapeType::image) {
       add(shape->imagePath.value_or(QString()));
       add(shape->pdfFilePath);
@@ -182,10 +182,10 @@ void MobileLabelEditing::snapImageShapeToAspectRatio(MobileShape &shape) {
 }
 
 void MobileLabelEditing::selectShapePdfPage(int index, int page) {
-  if (!isImageShapeAt(_editor.document().shapes(), index)) {
+  if (!isImageShapeAt(_writableShapes(), index)) {
     return;
   }
-  MobileShape &shape = *_editor.document().shapes()[std::size_t(index)];
+  MobileShape &shape = *_writableShapes()[std::size_t(index)];
   if (page < 0 || page >= int(shape.pdfPages.size()) || page == shape.currentPdfPageIndex) {
     return;
   }
@@ -203,10 +203,10 @@ void MobileLabelEditing::selectShapePdfPage(int index, int page) {
 }
 
 void MobileLabelEditing::updateSelectedImageCropRect(std::optional<QRectF> rect) {
-  if (!isImageShapeAt(_editor.document().shapes(), _selectedShapeIndex)) {
+  if (!isImageShapeAt(_writableShapes(), _selectedShapeIndex)) {
     return;
   }
-  MobileShape &shape = *_editor.document().shapes()[std::size_t(_selectedShapeIndex)];
+  MobileShape &shape = *_writableShapes()[std::size_t(_selectedShapeIndex)];
   _editor.document().pushUndoState();
   std::optional<QRectF> crop;
   if (rect && *rect != QRectF() && rect->width() > 0 && rect->height() > 0) {

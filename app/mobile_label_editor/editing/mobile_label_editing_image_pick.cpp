@@ -64,7 +64,7 @@ QCoro::Task<> MobileLabelEditing::handlePickedImagePath(QString path) {
   setPickedPdfPageImages({});
   setPickedPdfPath({});
   setPickedPdfPageIndices({});
-  if (const MobileShapePtr shape = imageShapeAt(_editor.document().shapes(), _selectedShapeIndex)) {
+  if (const MobileShapePtr shape = imageShapeAt(_writableShapes(), _selectedShapeIndex)) {
     shape->imagePath = stored;
     shape->pdfPages.clear();
     shape->currentPdfPageIndex = 0;
@@ -88,7 +88,7 @@ QCoro::Task<> MobileLabelEditing::handlePickedImagePath(QString path) {
 }
 
 QCoro::Task<> MobileLabelEditing::setImagePathForShape(int index, QString path) {
-  const MobileShapePtr shape = imageShapeAt(_editor.document().shapes(), index);
+  const MobileShapePtr shape = imageShapeAt(_writableShapes(), index);
   if (!shape) {
     co_return;
   }
@@ -144,7 +144,7 @@ QCoro::Task<> MobileLabelEditing::handlePickedPdfPath(QString path) {
   setPickedPdfPageImages(QByteArrayList(pages.begin(), pages.end()));
   setPickedPdfPath(stored);
   setPickedPdfPageIndices(*chosen);
-  if (const MobileShapePtr shape = imageShapeAt(_editor.document().shapes(), _selectedShapeIndex)) {
+  if (const MobileShapePtr shape = imageShapeAt(_writableShapes(), _selectedShapeIndex)) {
     shape->imagePath.reset();
     shape->pdfPages = pages;
     shape->currentPdfPageIndex = 0;
@@ -161,7 +161,7 @@ QCoro::Task<> MobileLabelEditing::handlePickedPdfPath(QString path) {
 }
 
 QCoro::Task<> MobileLabelEditing::reselectShapePdfPages(int index) {
-  const MobileShapePtr shape = imageShapeAt(_editor.document().shapes(), index);
+  const MobileShapePtr shape = imageShapeAt(_writableShapes(), index);
   const std::shared_ptr<MobilePdfPagePicker> picker = MobilePdfPagePicker::current();
   if (!shape || !picker || !fileExists(shape->pdfFilePath)) {
     co_return;
@@ -229,7 +229,7 @@ QCoro::Task<> MobileLabelEditing::addImageShape(std::optional<QString> imagePath
   fitNewShapeGeometryToLabel(*shape);
   _editor.document().appendShape(shape);
   _editor.document().refreshShapes();
-  selectNewShapeForEditing(int(_editor.document().shapes().size()) - 1);
+  selectNewShapeForEditing(int(_writableShapes().size()) - 1);
 }
 
 QCoro::Task<> MobileLabelEditing::addImageShapeFromPickState() {

@@ -43,7 +43,7 @@ QSizeF MobileLabelEditing::fitDefaultComponentSize(double width, double height,
 }
 
 QPointF MobileLabelEditing::getNextInsertCenter(double width, double height) const {
-  const int n = int(_editor.document().shapes().size());
+  const int n = int(_writableShapes().size());
   const double dx = (n % kInsertStepsPerAxis) * kInsertStepMm;
   const double dy = ((n / kInsertStepsPerAxis) % kInsertStepsPerAxis) * kInsertStepMm;
   return {insertAxis(_editor.document().labelFormat().labelWidth, width, dx),
@@ -118,7 +118,7 @@ void MobileLabelEditing::addRectShape(quint32 fillColor, bool filled, int kind, 
   _editor.document().pushUndoState();
   _editor.document().appendShape(nextRectShape(fillColor, filled, kind, cornerRadius));
   _editor.document().refreshShapes();
-  selectNewShapeForEditing(int(_editor.document().shapes().size()) - 1);
+  selectNewShapeForEditing(int(_writableShapes().size()) - 1);
 }
 
 MobileShapePtr MobileLabelEditing::nextLineShape() const {
@@ -135,7 +135,7 @@ void MobileLabelEditing::addLineShape() {
   _editor.document().pushUndoState();
   _editor.document().appendShape(nextLineShape());
   _editor.document().refreshShapes();
-  selectNewShapeForEditing(int(_editor.document().shapes().size()) - 1);
+  selectNewShapeForEditing(int(_writableShapes().size()) - 1);
 }
 
 void MobileLabelEditing::addTextWidget() {
@@ -184,7 +184,7 @@ void MobileLabelEditing::addTextWidget() {
                                              fitted.height(), std::move(fields));
   std::weak_ptr<MobileShape> added = shape;
   _editor.document().appendShape(std::move(shape));
-  const int index = int(_editor.document().shapes().size()) - 1;
+  const int index = int(_writableShapes().size()) - 1;
   _editor.document().refreshShapes();
   selectNewShapeForEditing(index);
   if (!_editor.frameScheduler()) {

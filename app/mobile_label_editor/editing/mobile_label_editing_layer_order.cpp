@@ -10,8 +10,8 @@ using Controller = MobileLabelContentEditorController;
 
 void MobileLabelEditing::_moveSelectedShapeTo(int target) {
   const int index = _selectedShapeIndex;
-  if (index < 0 || index >= int(_editor.document().shapes().size()) || target < 0 ||
-      target >= int(_editor.document().shapes().size()) || target == index) {
+  if (index < 0 || index >= int(_writableShapes().size()) || target < 0 ||
+      target >= int(_writableShapes().size()) || target == index) {
     return;
   }
   _editor.document().pushUndoState();
@@ -24,7 +24,7 @@ void MobileLabelEditing::_moveSelectedShapeTo(int target) {
 }
 
 void MobileLabelEditing::bringToFront() {
-  _moveSelectedShapeTo(int(_editor.document().shapes().size()) - 1);
+  _moveSelectedShapeTo(int(_writableShapes().size()) - 1);
 }
 void MobileLabelEditing::bringForward() {
   _moveSelectedShapeTo(_selectedShapeIndex + 1);
@@ -39,8 +39,8 @@ void MobileLabelEditing::bringToBack() {
 void MobileLabelEditing::alignTextWidget(int alignType) {
   const int index = _selectedShapeIndex;
   const bool legacy = index == -2;
-  if (!legacy && (index < 0 || index >= int(_editor.document().shapes().size()) ||
-                  !_editor.document().shapes()[std::size_t(index)])) {
+  if (!legacy &&
+      (index < 0 || index >= int(_writableShapes().size()) || !_writableShapes()[std::size_t(index)])) {
     return;
   }
   if (alignType < 0) {
@@ -58,7 +58,7 @@ void MobileLabelEditing::alignTextWidget(int alignType) {
       }
       return;
     }
-    MobileShape &shape = *_editor.document().shapes()[std::size_t(index)];
+    MobileShape &shape = *_writableShapes()[std::size_t(index)];
     if (shape.type != MobileShapeType::text || shape.textAlign == wanted) {
       return;
     }
@@ -104,7 +104,7 @@ void MobileLabelEditing::alignTextWidget(int alignType) {
     setPositionPanelY(y);
     return;
   }
-  MobileShape &shape = *_editor.document().shapes()[std::size_t(index)];
+  MobileShape &shape = *_writableShapes()[std::size_t(index)];
   if (shape.locked) {
     return;
   }

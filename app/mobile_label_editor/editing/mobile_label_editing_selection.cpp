@@ -39,11 +39,11 @@ bool MobileLabelEditing::isTextSelected() const {
 
 void MobileLabelEditing::selectShapeAndNavigate(int index) {
   setSelectedShapeIndex(index);
-  const bool valid = index >= 0 && index < int(_editor.document().shapes().size()) &&
-                     _editor.document().shapes()[std::size_t(index)];
-  setIsSelectedShapeLocked(valid && _editor.document().shapes()[std::size_t(index)]->locked);
+  const bool valid =
+      index >= 0 && index < int(_writableShapes().size()) && _writableShapes()[std::size_t(index)];
+  setIsSelectedShapeLocked(valid && _writableShapes()[std::size_t(index)]->locked);
   if (valid) {
-    const MobileShape &shape = *_editor.document().shapes()[std::size_t(index)];
+    const MobileShape &shape = *_writableShapes()[std::size_t(index)];
     setActiveToolIndex(toolIndexOfShape(shape.type));
     if (shape.type == MobileShapeType::text) {
       // The shape's size becomes the current style's; the saved legacy layer keeps its own.
@@ -66,7 +66,7 @@ void MobileLabelEditing::selectTextWidget() {
 void MobileLabelEditing::selectLayerAndKeepPanel(int index) {
   if (index == -2) {
     selectTextWidget();
-  } else if (index >= 0 && index < int(_editor.document().shapes().size())) {
+  } else if (index >= 0 && index < int(_writableShapes().size())) {
     selectShapeAndNavigate(index);
   } else {
     return;
@@ -76,12 +76,11 @@ void MobileLabelEditing::selectLayerAndKeepPanel(int index) {
 
 void MobileLabelEditing::toggleSelectedShapeLock() {
   const int index = _selectedShapeIndex;
-  if (index < 0 || index >= int(_editor.document().shapes().size()) ||
-      !_editor.document().shapes()[std::size_t(index)]) {
+  if (index < 0 || index >= int(_writableShapes().size()) || !_writableShapes()[std::size_t(index)]) {
     return;
   }
   _editor.document().pushUndoState();
-  MobileShape &shape = *_editor.document().shapes()[std::size_t(index)];
+  MobileShape &shape = *_writableShapes()[std::size_t(index)];
   shape.locked = !shape.locked;
   setIsSelectedShapeLocked(shape.locked);
   _editor.document().refreshShapes();
@@ -89,11 +88,10 @@ void MobileLabelEditing::toggleSelectedShapeLock() {
 
 void MobileLabelEditing::updateSelectedShapeVisibility(bool visible) {
   const int index = _selectedShapeIndex;
-  if (index < 0 || index >= int(_editor.document().shapes().size()) ||
-      !_editor.document().shapes()[std::size_t(index)]) {
+  if (index < 0 || index >= int(_writableShapes().size()) || !_writableShapes()[std::size_t(index)]) {
     return;
   }
-  const MobileShape &shape = *_editor.document().shapes()[std::size_t(index)];
+  const MobileShape &shape = *_writableShapes()[std::size_t(index)];
   updateSelectedShapeCommonProperties(shape.znteName.value_or(QString()),
                                       shape.znteDescription.value_or(QString()), visible);
 }
@@ -101,11 +99,10 @@ void MobileLabelEditing::updateSelectedShapeVisibility(bool visible) {
 void MobileLabelEditing::updateSelectedShapeCommonProperties(const QString &name, const QString &description,
                                                              bool visible) {
   const int index = _selectedShapeIndex;
-  if (index < 0 || index >= int(_editor.document().shapes().size()) ||
-      !_editor.document().shapes()[std::size_t(index)]) {
+  if (index < 0 || index >= int(_writableShapes().size()) || !_writableShapes()[std::size_t(index)]) {
     return;
   }
-  MobileShape &shape = *_editor.document().shapes()[std::size_t(index)];
+  MobileShape &shape = *_writableShapes()[std::size_t(index)];
   const std::optional<QString> newName = commonPropertyText(name);
   const std::optional<QString> newDescription = commonPropertyText(description);
   if (shape.znteName == newName && shape.znteDescription == newDescription && shape.isVisible == visible) {

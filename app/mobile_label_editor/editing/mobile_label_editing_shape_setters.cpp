@@ -22,12 +22,12 @@ double positiveModulo360(double degrees) {
 }  // namespace
 
 // The selected shape of a kind, or none (any kind when no kind is given).
-#define SELECTED_SHAPE_OR_RETURN(name, ...)                                                        \
-  if (_selectedShapeIndex < 0 || _selectedShapeIndex >= int(_editor.document().shapes().size()) || \
-      !_editor.document().shapes()[std::size_t(_selectedShapeIndex)]) {                            \
-    return __VA_ARGS__;                                                                            \
-  }                                                                                                \
-  MobileShape &name = *_editor.document().shapes()[std::size_t(_selectedShapeIndex)];
+#define SELECTED_SHAPE_OR_RETURN(name, ...)                                              \
+  if (_selectedShapeIndex < 0 || _selectedShapeIndex >= int(_writableShapes().size()) || \
+      !_writableShapes()[std::size_t(_selectedShapeIndex)]) {                            \
+    return __VA_ARGS__;                                                                  \
+  }                                                                                      \
+  MobileShape &name = *_writableShapes()[std::size_t(_selectedShapeIndex)];
 
 void MobileLabelEditing::updateSelectedShapeRotation(double degrees) {
   SELECTED_SHAPE_OR_RETURN(shape)
@@ -49,7 +49,7 @@ void MobileLabelEditing::_rotateSheetFollowers(MobileShape &shape, const std::ve
   }
   const double delta = positiveModulo360(difference);
   if (delta != 0) {
-    for (const MobileShapePtr &text : boundCellTextsOf(shape)) {
+    for (const MobileShapePtr &text : _boundCellTextsToWrite(shape)) {
       text->rotation = positiveModulo360(text->rotation + delta);
     }
   }
@@ -61,11 +61,10 @@ void MobileLabelEditing::_rotateSheetFollowers(MobileShape &shape, const std::ve
   const double c = std::cos(r);
   const double s = std::sin(r);
   for (int i : followers) {
-    if (i < 0 || i >= int(_editor.document().shapes().size()) ||
-        !_editor.document().shapes()[std::size_t(i)]) {
+    if (i < 0 || i >= int(_writableShapes().size()) || !_writableShapes()[std::size_t(i)]) {
       continue;
     }
-    MobileShape &follower = *_editor.document().shapes()[std::size_t(i)];
+    MobileShape &follower = *_writableShapes()[std::size_t(i)];
     const double dx = follower.x - oldCenter.x();
     const double dy = follower.y - oldCenter.y();
     follower.x = shape.x + dx * c - dy * s;
@@ -131,11 +130,11 @@ void MobileLabelEditing::setTextLayerRotationDeg(double degrees) {
 }
 
 bool MobileLabelEditing::selectedExpandFromCenter() const {
-  if (_selectedShapeIndex < 0 || _selectedShapeIndex >= int(_editor.document().shapes().size()) ||
-      !_editor.document().shapes()[std::size_t(_selectedShapeIndex)]) {
+  if (_selectedShapeIndex < 0 || _selectedShapeIndex >= int(_writableShapes().size()) ||
+      !_writableShapes()[std::size_t(_selectedShapeIndex)]) {
     return false;
   }
-  const MobileShape &shape = *_editor.document().shapes()[std::size_t(_selectedShapeIndex)];
+  const MobileShape &shape = *_writableShapes()[std::size_t(_selectedShapeIndex)];
   return (shape.type == MobileShapeType::text || shape.type == MobileShapeType::barcode) &&
          shape.expandFromCenter;
 }

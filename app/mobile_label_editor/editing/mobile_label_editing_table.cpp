@@ -12,7 +12,12 @@ namespace {
 constexpr double kCellSeatEpsilonMm = 0.0005;
 }  // namespace
 
-MobileShapeList MobileLabelEditing::boundCellTextsOf(const MobileShape &shape) const {
+MobileConstShapeList MobileLabelEditing::boundCellTextsOf(const MobileShape &shape) const {
+  const MobileShapeList texts = _boundCellTextsToWrite(shape);
+  return {texts.begin(), texts.end()};
+}
+
+MobileShapeList MobileLabelEditing::_boundCellTextsToWrite(const MobileShape &shape) const {
   MobileShapeList texts;
   if (shape.type != MobileShapeType::sheet || !shape.sourceZnteUuid) {
     return texts;
@@ -21,7 +26,7 @@ MobileShapeList MobileLabelEditing::boundCellTextsOf(const MobileShape &shape) c
   if (id.isEmpty()) {
     return texts;
   }
-  for (const MobileShapePtr &other : _editor.document().shapes()) {
+  for (const MobileShapePtr &other : _writableShapes()) {
     if (other && other->type == MobileShapeType::text && other->boundTableId &&
         other->boundTableId->trimmed() == id) {
       texts.push_back(other);
@@ -31,7 +36,7 @@ MobileShapeList MobileLabelEditing::boundCellTextsOf(const MobileShape &shape) c
 }
 
 void MobileLabelEditing::syncBoundCellTexts(const MobileShape &table) {
-  const MobileShapeList texts = boundCellTextsOf(table);
+  const MobileShapeList texts = _boundCellTextsToWrite(table);
   if (texts.empty()) {
     return;
   }

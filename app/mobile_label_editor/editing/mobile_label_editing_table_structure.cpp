@@ -30,12 +30,11 @@ constexpr TableAxis kTableRows{&MobileShape::tableRows, &MobileShape::tableRowFr
 
 MobileShape *MobileLabelEditing::_selectedTable() const {
   const int index = _selectedShapeIndex;
-  if (index < 0 || index >= int(_editor.document().shapes().size()) ||
-      !_editor.document().shapes()[std::size_t(index)] ||
-      _editor.document().shapes()[std::size_t(index)]->type != MobileShapeType::sheet) {
+  if (index < 0 || index >= int(_writableShapes().size()) || !_writableShapes()[std::size_t(index)] ||
+      _writableShapes()[std::size_t(index)]->type != MobileShapeType::sheet) {
     return nullptr;
   }
-  return _editor.document().shapes()[std::size_t(index)].get();
+  return _writableShapes()[std::size_t(index)].get();
 }
 
 void MobileLabelEditing::addTableShape() {
@@ -52,8 +51,8 @@ void MobileLabelEditing::addTableShape() {
       0, {std::make_shared<MobileShape>(MobileShapeType::sheet, center.x(), center.y(), size.width(),
                                         size.height(), std::move(fields))});
   // The legacy text layer keeps its place above the same shapes.
-  _editor.document().setTextLayerIndex(std::clamp(_editor.document().textLayer().textLayerIndex + 1, 0,
-                                                  int(_editor.document().shapes().size())));
+  _editor.document().setTextLayerIndex(
+      std::clamp(_editor.document().textLayer().textLayerIndex + 1, 0, int(_writableShapes().size())));
   _editor.document().refreshShapes();
   selectNewShapeForEditing(0);
 }
@@ -97,13 +96,13 @@ std::shared_ptr<const MobileTableStructureUpdateResult> MobileLabelEditing::upda
 
 bool MobileLabelEditing::applyTableTrackFractions(const std::vector<double> &columnFractions,
                                                   const std::vector<double> &rowFractions,
-                                                  const MobileShapePtr &table) {
-  if (!table ||
-      std::find(_editor.document().shapes().begin(), _editor.document().shapes().end(), table) ==
-          _editor.document().shapes().end() ||
-      table->type != MobileShapeType::sheet || table->locked) {
+                                                  const MobileConstShapePtr &shape) {
+  // Only the same object, still in the document.
+  const auto held = std::find(_writableShapes().begin(), _writableShapes().end(), shape);
+  if (!shape || held == _writableShapes().end() || shape->type != MobileShapeType::sheet || shape->locked) {
     return false;
   }
+  const MobileShapePtr &table = *held;
   if (int(rowFractions.size()) != table->tableRows || int(columnFractions.size()) != table->tableCols ||
       !allPositiveFinite(rowFractions) || !allPositiveFinite(columnFractions)) {
     return false;

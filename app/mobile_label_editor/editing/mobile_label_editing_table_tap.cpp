@@ -9,10 +9,10 @@
 using Controller = MobileLabelContentEditorController;
 
 void MobileLabelEditing::handleTableCellTap(int index, QPointF positionPx, double scale) {
-  if (index < 0 || index >= int(_editor.document().shapes().size()) || !(std::isfinite(scale) && scale > 0)) {
+  if (index < 0 || index >= int(_writableShapes().size()) || !(std::isfinite(scale) && scale > 0)) {
     return;
   }
-  const MobileShapePtr table = _editor.document().shapes()[std::size_t(index)];
+  const MobileShapePtr table = _writableShapes()[std::size_t(index)];
   if (!table || table->type != MobileShapeType::sheet || table->locked || !table->sourceZnteUuid ||
       table->sourceZnteUuid->trimmed().isEmpty()) {
     return;
@@ -24,13 +24,13 @@ void MobileLabelEditing::handleTableCellTap(int index, QPointF positionPx, doubl
   if (!cell) {
     return;
   }
-  for (const MobileShapePtr &text : boundCellTextsOf(*table)) {
+  for (const MobileShapePtr &text : _boundCellTextsToWrite(*table)) {
     const auto owner = mobile_sheet_widget::sheetOwnerCellOf(
         text->boundCellRow, text->boundCellCol, table->tableRows, table->tableCols, table->tableMerges);
     if (owner && *owner == *cell) {
-      const auto it = std::find(_editor.document().shapes().begin(), _editor.document().shapes().end(), text);
-      if (it != _editor.document().shapes().end()) {
-        selectShapeAndNavigate(int(it - _editor.document().shapes().begin()));
+      const auto it = std::find(_writableShapes().begin(), _writableShapes().end(), text);
+      if (it != _writableShapes().end()) {
+        selectShapeAndNavigate(int(it - _writableShapes().begin()));
       }
       return;
     }

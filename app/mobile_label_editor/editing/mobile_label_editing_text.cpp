@@ -42,11 +42,15 @@ QString measuredTextOf(const MobileShape &shape) {
 }
 }  // namespace
 
-MobileShape *MobileLabelEditing::selectedTextShape() const {
-  if (_selectedShapeIndex < 0 || _selectedShapeIndex >= int(_editor.document().shapes().size())) {
+const MobileShape *MobileLabelEditing::selectedTextShape() const {
+  return _selectedTextShapeToWrite();
+}
+
+MobileShape *MobileLabelEditing::_selectedTextShapeToWrite() const {
+  if (_selectedShapeIndex < 0 || _selectedShapeIndex >= int(_writableShapes().size())) {
     return nullptr;
   }
-  MobileShape *shape = _editor.document().shapes()[std::size_t(_selectedShapeIndex)].get();
+  MobileShape *shape = _writableShapes()[std::size_t(_selectedShapeIndex)].get();
   return shape && shape->type == MobileShapeType::text ? shape : nullptr;
 }
 
@@ -108,7 +112,7 @@ void MobileLabelEditing::updateTextShapeContentAndSize(MobileShape &shape, const
 }
 
 void MobileLabelEditing::updateSelectedTextShapeContent(const QString &text, bool force) {
-  MobileShape *shape = selectedTextShape();
+  MobileShape *shape = _selectedTextShapeToWrite();
   if (!shape || (!force && shape->textContent == text)) {
     return;
   }
@@ -117,7 +121,7 @@ void MobileLabelEditing::updateSelectedTextShapeContent(const QString &text, boo
 }
 
 void MobileLabelEditing::autoResizeSelectedTextShape() {
-  MobileShape *shape = selectedTextShape();
+  MobileShape *shape = _selectedTextShapeToWrite();
   if (!shape) {
     return;
   }
@@ -126,7 +130,7 @@ void MobileLabelEditing::autoResizeSelectedTextShape() {
 }
 
 void MobileLabelEditing::updateSelectedTextMultiLine(bool value) {
-  MobileShape *shape = selectedTextShape();
+  MobileShape *shape = _selectedTextShapeToWrite();
   if (!shape || shape->isMultiLine == value) {
     return;
   }

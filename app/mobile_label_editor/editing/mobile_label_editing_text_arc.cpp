@@ -44,7 +44,7 @@ bool MobileLabelEditing::selectedTextArcFacingInward() const {
 }
 
 void MobileLabelEditing::updateSelectedTextArcEnabled(bool value) {
-  MobileShape *t = selectedTextShape();
+  MobileShape *t = _selectedTextShapeToWrite();
   if (!t || arcEnabled(t->textArcRadius) == value) {
     return;
   }
@@ -64,7 +64,7 @@ void MobileLabelEditing::updateSelectedTextArcEnabled(bool value) {
 }
 
 void MobileLabelEditing::updateSelectedTextArcRadius(double mm) {
-  MobileShape *t = selectedTextShape();
+  MobileShape *t = _selectedTextShapeToWrite();
   if (!t) {
     return;
   }
@@ -82,7 +82,7 @@ void MobileLabelEditing::updateSelectedTextArcRadius(double mm) {
 }
 
 void MobileLabelEditing::updateSelectedTextArcAngle(double degrees) {
-  MobileShape *t = selectedTextShape();
+  MobileShape *t = _selectedTextShapeToWrite();
   if (!t) {
     return;
   }
@@ -96,7 +96,7 @@ void MobileLabelEditing::updateSelectedTextArcAngle(double degrees) {
 }
 
 void MobileLabelEditing::updateSelectedTextArcSweep(double degrees) {
-  MobileShape *t = selectedTextShape();
+  MobileShape *t = _selectedTextShapeToWrite();
   if (!t) {
     return;
   }
@@ -110,7 +110,7 @@ void MobileLabelEditing::updateSelectedTextArcSweep(double degrees) {
 }
 
 void MobileLabelEditing::updateSelectedTextArcClockwise(bool value) {
-  MobileShape *t = selectedTextShape();
+  MobileShape *t = _selectedTextShapeToWrite();
   if (!t || t->textArcClockwise == value) {
     return;
   }
@@ -120,7 +120,7 @@ void MobileLabelEditing::updateSelectedTextArcClockwise(bool value) {
 }
 
 void MobileLabelEditing::updateSelectedTextArcFacingInward(bool value) {
-  MobileShape *t = selectedTextShape();
+  MobileShape *t = _selectedTextShapeToWrite();
   if (!t || t->textArcFacingInward == value) {
     return;
   }

@@ -92,9 +92,9 @@ std::optional<QRectF> MobileLabelEditing::selectedComponentBoundsMm() const {
         _editor.document().textLayer().textYMm + _editor.document().textLayer().textHeightMm / 2,
         _editor.document().textLayer().textHeightMm, _editor.document().textLayer().textRotationDeg,
         _editor.document().textLayer().textWidthMm);
-  } else if (_selectedShapeIndex >= 0 && _selectedShapeIndex < int(_editor.document().shapes().size()) &&
-             _editor.document().shapes()[std::size_t(_selectedShapeIndex)]) {
-    const MobileShape &shape = *_editor.document().shapes()[std::size_t(_selectedShapeIndex)];
+  } else if (_selectedShapeIndex >= 0 && _selectedShapeIndex < int(_writableShapes().size()) &&
+             _writableShapes()[std::size_t(_selectedShapeIndex)]) {
+    const MobileShape &shape = *_writableShapes()[std::size_t(_selectedShapeIndex)];
     const double height =
         shape.type == MobileShapeType::line ? std::max(shape.thickness, kMinLineHeightMm) : shape.height;
     bounds =
@@ -226,7 +226,7 @@ void MobileLabelEditing::togglePositionMode() {
     return;
   }
   _clearExclusiveModesExcept(/*keepMultiSelect=*/false, /*keepPanel=*/true);
-  if (_editor.document().shapes().size() == 1 && _selectedShapeIndex == -1) {
+  if (_writableShapes().size() == 1 && _selectedShapeIndex == -1) {
     selectShapeAndNavigate(0);
   }
   setPanelMode(1);

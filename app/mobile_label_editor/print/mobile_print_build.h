@@ -44,18 +44,18 @@ struct MobilePrintBuild {
   // One shape as a desktop element registered under id; false when the shape makes no
   // element and is no failure (a linear type the desktop has no element for). Throws
   // on failure.
-  bool convertShape(const std::shared_ptr<MobileShape> &shape, const QString &id);
+  bool convertShape(const std::shared_ptr<const MobileShape> &shape, const QString &id);
   void applyCommonState(WidgetSpecificController &element, const MobileShape &shape) const;
   void convertRfid(MobileLabelCodesAndData &codes);
 
-  void convertText(const std::shared_ptr<MobileShape> &shape, const QString &id);
-  void convertLine(const std::shared_ptr<MobileShape> &shape, const QString &id);
-  void convertRect(const std::shared_ptr<MobileShape> &shape, const QString &id);
-  bool convertBarcode(const std::shared_ptr<MobileShape> &shape, const QString &id);
-  void convertCode2D(const std::shared_ptr<MobileShape> &shape, const QString &id);
-  void convertImage(const std::shared_ptr<MobileShape> &shape, const QString &id);
-  void convertSheet(const std::shared_ptr<MobileShape> &shape, const QString &id);
-  void configure1DBarcode(Barcode1DController &element, const std::shared_ptr<MobileShape> &shape,
+  void convertText(const std::shared_ptr<const MobileShape> &shape, const QString &id);
+  void convertLine(const std::shared_ptr<const MobileShape> &shape, const QString &id);
+  void convertRect(const std::shared_ptr<const MobileShape> &shape, const QString &id);
+  bool convertBarcode(const std::shared_ptr<const MobileShape> &shape, const QString &id);
+  void convertCode2D(const std::shared_ptr<const MobileShape> &shape, const QString &id);
+  void convertImage(const std::shared_ptr<const MobileShape> &shape, const QString &id);
+  void convertSheet(const std::shared_ptr<const MobileShape> &shape, const QString &id);
+  void configure1DBarcode(Barcode1DController &element, const std::shared_ptr<const MobileShape> &shape,
                           const MobileBarcodeKind &kind);
 
   // Whether the code may print with the printer's own command (never in an export

@@ -155,10 +155,9 @@ int PrintQualityPreflight::_quietZoneModules(const MobileShape &shape) {
   }
 }
 
-PrintQualityReport PrintQualityPreflight::evaluate(const std::vector<std::shared_ptr<MobileShape>> &shapes,
-                                                   double labelWidthMm, double labelHeightMm, int dpi,
-                                                   std::optional<double> textLayerFontSizeMm, int recordCount,
-                                                   const DataForRecord &dataForRecord) {
+PrintQualityReport PrintQualityPreflight::evaluate(
+    const std::vector<std::shared_ptr<const MobileShape>> &shapes, double labelWidthMm, double labelHeightMm,
+    int dpi, std::optional<double> textLayerFontSizeMm, int recordCount, const DataForRecord &dataForRecord) {
   PrintQualityRecordCheck check =
       begin(shapes, labelWidthMm, labelHeightMm, dpi, textLayerFontSizeMm, recordCount, dataForRecord);
   while (!check.runFor(std::numeric_limits<qint64>::max())) {
@@ -166,11 +165,10 @@ PrintQualityReport PrintQualityPreflight::evaluate(const std::vector<std::shared
   return check.takeReport();
 }
 
-PrintQualityRecordCheck PrintQualityPreflight::begin(const std::vector<std::shared_ptr<MobileShape>> &shapes,
-                                                     double labelWidthMm, double labelHeightMm, int dpiIn,
-                                                     std::optional<double> textLayerFontSizeMm,
-                                                     int recordCount, DataForRecord dataForRecord,
-                                                     std::shared_ptr<PrintSymbolSizes> sizes) {
+PrintQualityRecordCheck PrintQualityPreflight::begin(
+    const std::vector<std::shared_ptr<const MobileShape>> &shapes, double labelWidthMm, double labelHeightMm,
+    int dpiIn, std::optional<double> textLayerFontSizeMm, int recordCount, DataForRecord dataForRecord,
+    std::shared_ptr<PrintSymbolSizes> sizes) {
   using mobile_label_content_editor_controller::isMobileBarcodeShapeType;
   const int dpi = dpiIn < 1 ? 203 : dpiIn;
   const double p = 25.4 / dpi;

@@ -57,14 +57,14 @@ class PrintQualityPreflight {
  public:
   using DataForRecord = std::function<QString(const MobileShape &, int record)>;
 
-  static PrintQualityReport evaluate(const std::vector<std::shared_ptr<MobileShape>> &shapes,
+  static PrintQualityReport evaluate(const std::vector<std::shared_ptr<const MobileShape>> &shapes,
                                      double labelWidthMm, double labelHeightMm, int dpi,
                                      std::optional<double> textLayerFontSizeMm, int recordCount,
                                      const DataForRecord &dataForRecord);
   // The same check with the shapes' findings made and the records' still to check, a slice
   // at a time (PrintQualityRecordCheck::runFor): what evaluate runs to its end. The
   // symbol sizes come from and go to `sizes` (a memo of the check's own when none).
-  static PrintQualityRecordCheck begin(const std::vector<std::shared_ptr<MobileShape>> &shapes,
+  static PrintQualityRecordCheck begin(const std::vector<std::shared_ptr<const MobileShape>> &shapes,
                                        double labelWidthMm, double labelHeightMm, int dpi,
                                        std::optional<double> textLayerFontSizeMm, int recordCount,
                                        DataForRecord dataForRecord,
@@ -98,7 +98,7 @@ class PrintQualityRecordCheck {
  public:
   using SymbolSize = PrintSymbolSizes::SymbolSize;
 
-  PrintQualityRecordCheck(std::vector<std::shared_ptr<MobileShape>> shapes, int dpi, int recordCount,
+  PrintQualityRecordCheck(std::vector<std::shared_ptr<const MobileShape>> shapes, int dpi, int recordCount,
                           PrintQualityPreflight::DataForRecord dataForRecord, PrintQualityReport report,
                           std::shared_ptr<PrintSymbolSizes> sizes = nullptr);
 
@@ -117,7 +117,7 @@ class PrintQualityRecordCheck {
  private:
   void _checkOne(int shapeIndex);
 
-  std::vector<std::shared_ptr<MobileShape>> _shapes;
+  std::vector<std::shared_ptr<const MobileShape>> _shapes;
   std::vector<int> _codes;  // the visible codes' indexes in _shapes
   double _mmPerDot = 0;
   int _recordCount = 0;

@@ -7,8 +7,8 @@
 
 #include <cmath>
 
-PrintQualityRecordCheck::PrintQualityRecordCheck(std::vector<std::shared_ptr<MobileShape>> shapes, int dpi,
-                                                 int recordCount,
+PrintQualityRecordCheck::PrintQualityRecordCheck(std::vector<std::shared_ptr<const MobileShape>> shapes,
+                                                 int dpi, int recordCount,
                                                  PrintQualityPreflight::DataForRecord dataForRecord,
                                                  PrintQualityReport report,
                                                  std::shared_ptr<PrintSymbolSizes> sizes)

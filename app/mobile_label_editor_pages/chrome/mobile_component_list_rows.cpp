@@ -14,8 +14,9 @@ namespace component_list_rows {
 namespace {
 
 // The shapes bottom first with a null for the legacy text layer at its place.
-MobileShapeList bottomFirstWithTextLayer(const MobileLabelContentEditorController &controller, int *layerAt) {
-  MobileShapeList order = controller.document().shapes();
+MobileConstShapeList bottomFirstWithTextLayer(const MobileLabelContentEditorController &controller,
+                                              int *layerAt) {
+  MobileConstShapeList order = controller.document().shapes();
   *layerAt = -1;
   if (controller.document().hasTextWidget() || !controller.document().textContent().isEmpty()) {
     *layerAt = std::clamp(controller.document().textLayerIndex(), 0, int(order.size()));
@@ -78,9 +79,9 @@ QString componentKindName(const ComponentItem &item) {
 
 std::vector<ComponentItem> build(const MobileLabelContentEditorController &controller) {
   int layerAt = -1;
-  const MobileShapeList order = bottomFirstWithTextLayer(controller, &layerAt);
+  const MobileConstShapeList order = bottomFirstWithTextLayer(controller, &layerAt);
   std::map<MobileShapeType, int> counts;
-  for (const MobileShapePtr &shape : controller.document().shapes()) {
+  for (const MobileConstShapePtr &shape : controller.document().shapes()) {
     if (shape) {
       ++counts[shape->type];
     }
@@ -96,7 +97,7 @@ std::vector<ComponentItem> build(const MobileLabelContentEditorController &contr
       rows.push_back(item);
       continue;
     }
-    const MobileShapePtr &shape = order[std::size_t(position)];
+    const MobileConstShapePtr &shape = order[std::size_t(position)];
     item.index = shapeIndex++;
     if (!shape) {
       continue;
@@ -199,7 +200,7 @@ void reorderLayers(MobileLabelContentEditorController &controller, bool filterin
     return;
   }
   int layerAt = -1;
-  MobileShapeList topFirst = bottomFirstWithTextLayer(controller, &layerAt);
+  MobileConstShapeList topFirst = bottomFirstWithTextLayer(controller, &layerAt);
   std::reverse(topFirst.begin(), topFirst.end());
   const int count = int(topFirst.size());
   if (oldPosition < 0 || oldPosition >= count) {
@@ -212,26 +213,26 @@ void reorderLayers(MobileLabelContentEditorController &controller, bool filterin
     return;
   }
   newPosition = std::min(newPosition, count - 1);
-  const MobileShapeList &shapes = controller.document().shapes();
-  MobileShapePtr selected;
+  const MobileConstShapeList &shapes = controller.document().shapes();
+  MobileConstShapePtr selected;
   const int selectedIndex = controller.editing().selectedShapeIndex();
   if (selectedIndex >= 0 && selectedIndex < int(shapes.size())) {
     selected = shapes[std::size_t(selectedIndex)];
   }
-  MobileShapeList multiSelected;
+  MobileConstShapeList multiSelected;
   for (const int index : controller.editing().multiSelectedIndices()) {
     if (index >= 0 && index < int(shapes.size())) {
       multiSelected.push_back(shapes[std::size_t(index)]);
     }
   }
-  const MobileShapePtr moved = topFirst[std::size_t(oldPosition)];
+  const MobileConstShapePtr moved = topFirst[std::size_t(oldPosition)];
   topFirst.erase(topFirst.begin() + oldPosition);
   topFirst.insert(topFirst.begin() + newPosition, moved);
   std::reverse(topFirst.begin(), topFirst.end());
-  MobileShapeList newOrder;
+  MobileConstShapeList newOrder;
   newOrder.reserve(shapes.size());
   int newLayerAt = -1;
-  for (const MobileShapePtr &entry : topFirst) {
+  for (const MobileConstShapePtr &entry : topFirst) {
     if (entry) {
       newOrder.push_back(entry);
     } else if (layerAt >= 0 && newLayerAt < 0) {
@@ -239,14 +240,14 @@ void reorderLayers(MobileLabelContentEditorController &controller, bool filterin
     }
   }
   controller.document().pushUndoState();
-  controller.document().setShapes(newOrder);
-  const auto indexOf = [&newOrder](const MobileShapePtr &shape) {
+  controller.document().setShapeOrder(newOrder);
+  const auto indexOf = [&newOrder](const MobileConstShapePtr &shape) {
     const auto found = std::find(newOrder.begin(), newOrder.end(), shape);
     return found == newOrder.end() ? -1 : int(found - newOrder.begin());
   };
   if (!multiSelected.empty()) {
     MobileIndexSet indices;
-    for (const MobileShapePtr &shape : multiSelected) {
+    for (const MobileConstShapePtr &shape : multiSelected) {
       if (const int at = indexOf(shape); at >= 0) {
         indices.insert(at);
       }

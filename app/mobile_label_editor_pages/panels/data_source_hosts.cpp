@@ -14,7 +14,7 @@ DataSourceConfigParams codeParams(QPointer<MobileLabelContentEditorController> c
       return nullptr;
     }
     const int index = controller->editing().selectedShapeIndex();
-    const MobileShapeList &shapes = controller->document().shapes();
+    const MobileConstShapeList &shapes = controller->document().shapes();
     return index >= 0 && index < int(shapes.size()) ? shapes[std::size_t(index)] : nullptr;
   };
   params.getFallbackData = [](const MobileShape &shape) {

@@ -77,7 +77,7 @@ MobileComponentPropertiesPanel::MobileComponentPropertiesPanel(int shapeIndex, Q
   setObjectName(QStringLiteral("mobileComponentPropertiesPanel"));
   _controller = core::ServiceLocator::instance().tryFind<MobileLabelContentEditorController>();
   if (_controller && shapeIndex >= 0 && shapeIndex < int(_controller->document().shapes().size())) {
-    const MobileShapePtr &shape = _controller->document().shapes()[std::size_t(shapeIndex)];
+    const MobileConstShapePtr &shape = _controller->document().shapes()[std::size_t(shapeIndex)];
     if (shape) {
       _shape = shape;
       _nameController.setText(shape->znteName.value_or(QString()));
@@ -229,8 +229,8 @@ void MobileComponentPropertiesPanel::_save() {
   if (!controller) {
     return;
   }
-  const MobileShapeList &shapes = controller->document().shapes();
-  const MobileShapePtr built = _shape.lock();
+  const MobileConstShapeList &shapes = controller->document().shapes();
+  const MobileConstShapePtr built = _shape.lock();
   const bool sameShape = built && _shapeIndex >= 0 && _shapeIndex < int(shapes.size()) &&
                          shapes[std::size_t(_shapeIndex)] == built;
   if (sameShape) {

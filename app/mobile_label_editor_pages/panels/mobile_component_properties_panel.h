@@ -59,7 +59,7 @@ class MobileComponentPropertiesPanel : public QWidget {
   int _shapeIndex;
   QPointer<MobileLabelContentEditorController> _controller;
   // The shape the panel was built for: an undo or a delete may put another at the index.
-  std::weak_ptr<MobileShape> _shape;
+  std::weak_ptr<const MobileShape> _shape;
   MobileTextEditingController _nameController;
   MobileTextEditingController _descriptionController;
   bool _isVisible = true;

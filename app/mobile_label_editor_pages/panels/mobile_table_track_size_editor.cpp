@@ -370,8 +370,8 @@ QCoro::Task<bool> showMobileTableTrackSizeEditor(QWidget *context,
     co_return false;
   }
   // The shape by identity: the result is applied only to the same object, still there.
-  MobileShapePtr held;
-  for (const MobileShapePtr &shape : controller->document().shapes()) {
+  MobileConstShapePtr held;
+  for (const MobileConstShapePtr &shape : controller->document().shapes()) {
     if (shape.get() == table) {
       held = shape;
     }

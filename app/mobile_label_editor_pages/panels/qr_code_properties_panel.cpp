@@ -556,7 +556,8 @@ QCoro::Task<> QrCodePropertiesPanel::openAdvancedOptions() {
   }
 }
 
-QCoro::Task<> QrCodePropertiesPanel::_openGs1Builder(QPointer<Controller> controller, MobileShapePtr shape) {
+QCoro::Task<> QrCodePropertiesPanel::_openGs1Builder(QPointer<Controller> controller,
+                                                     MobileConstShapePtr shape) {
   QPointer<QrCodePropertiesPanel> self(this);
   if (!controller || !shape) {
     co_return;

@@ -49,7 +49,7 @@ class QrCodePropertiesPanel : public QWidget {
   void applyScan(const MobileScanResult &result);
   QCoro::Task<> openAdvancedOptions();
   QCoro::Task<> _openGs1Builder(QPointer<MobileLabelContentEditorController> controller,
-                                MobileShapePtr shape);
+                                MobileConstShapePtr shape);
   // The kind and its copies from the selected 2D code, in one rebuild; nothing when the
   // panel is gone, the controller is missing or no 2D code is selected.
   void _syncPropertiesFromSelectedQrCode();

@@ -10,10 +10,10 @@ std::shared_ptr<const MobileShape> selectedShapeOf(const MobileLabelContentEdito
     return nullptr;
   }
   const int index = controller->editing().selectedShapeIndex();
-  const MobileShapeList &shapes = controller->document().shapes();
+  const MobileConstShapeList &shapes = controller->document().shapes();
   if (index < 0 || index >= int(shapes.size())) {
     return nullptr;
   }
-  const MobileShapePtr &shape = shapes[std::size_t(index)];
+  const MobileConstShapePtr &shape = shapes[std::size_t(index)];
   return shape && (!kind || shape->type == *kind) ? shape : nullptr;
 }

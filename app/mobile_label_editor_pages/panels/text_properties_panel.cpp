@@ -767,7 +767,7 @@ void TextPropertiesPanel::tapMultiLine() {
 void TextPropertiesPanel::tapSideways() {
   // The text the row was built for, only while it is still in the document: an undo or a
   // delete since may have put another shape at its index.
-  const MobileShapePtr built = _builtText.lock();
+  const MobileConstShapePtr built = _builtText.lock();
   if (!_controller || !built) {
     return;
   }

@@ -98,6 +98,6 @@ class TextPropertiesPanel : public QWidget {
   QPointer<TextDataConfigPanel> _dataPanel;
   QPointer<MobileFontImportButton> _importButton;
   // The selected text when the rows were built.
-  std::weak_ptr<MobileShape> _builtText;
+  std::weak_ptr<const MobileShape> _builtText;
   QueuedRebuild _rebuild;
 };

@@ -222,7 +222,7 @@ void MobilePrintPreviewArea::setParams(Params params) {
   preview.textBoxFor = [](const MobileShape &shape, const QString &shown) {
     return std::optional<MobileCanvasContent::Preview::TextBox>(textBoxOf(shape, shown));
   };
-  preview.imageBytesFor = [page](MobileShape &shape) -> std::optional<QByteArray> {
+  preview.imageBytesFor = [page](const MobileShape &shape) -> std::optional<QByteArray> {
     if (page > 1 && !shape.pdfPages.empty()) {
       const int index = std::clamp(shape.currentPdfPageIndex + page - 1, 0, int(shape.pdfPages.size()) - 1);
       return MobileShape::cropImageBytes(shape.pdfPages[std::size_t(index)], shape.cropRect);

@@ -74,10 +74,10 @@ double orDefault(double v, double fallback) {
 // shape is re-found by identity before anything is written; gone, nothing happens.
 struct ShapeActions {
   QPointer<Controller> controller;
-  std::weak_ptr<MobileShape> shape;
+  std::weak_ptr<const MobileShape> shape;
   double scale = 1;
 
-  Controller *live(int &index, std::shared_ptr<MobileShape> &found) const {
+  Controller *live(int &index, std::shared_ptr<const MobileShape> &found) const {
     found = shape.lock();
     if (!controller || controller->isDisposed() || !found) {
       return nullptr;
@@ -95,7 +95,7 @@ struct ShapeActions {
   void run(const char *what, Fn fn) const {
     panel_callback_guard::run(what, [this, &fn] {
       int index = -1;
-      std::shared_ptr<MobileShape> found;
+      std::shared_ptr<const MobileShape> found;
       if (Controller *c = live(index, found)) {
         fn(*c, index, *found);
       }
@@ -103,7 +103,7 @@ struct ShapeActions {
   }
 
   void tap() const {
-    run("[MobileCanvasContent] tap", [](Controller &c, int index, MobileShape &) {
+    run("[MobileCanvasContent] tap", [](Controller &c, int index, const MobileShape &) {
       if (c.editing().isMultiSelectMode()) {
         c.editing().toggleShapeInMultiSelect(index);
       } else {
@@ -114,7 +114,7 @@ struct ShapeActions {
   }
   enum class StartVariant { box, line, text, barcode };
   void interactionStart(StartVariant variant) const {
-    run("[MobileCanvasContent] interaction start", [variant](Controller &c, int index, MobileShape &) {
+    run("[MobileCanvasContent] interaction start", [variant](Controller &c, int index, const MobileShape &) {
       if (!c.editing().isMultiSelectMode()) {
         c.editing().selectShapeAndNavigate(index);
         if (variant == StartVariant::line) {
@@ -130,7 +130,7 @@ struct ShapeActions {
     });
   }
   void interactionEnd(StartVariant variant) const {
-    run("[MobileCanvasContent] interaction end", [variant](Controller &c, int, MobileShape &) {
+    run("[MobileCanvasContent] interaction end", [variant](Controller &c, int, const MobileShape &) {
       c.editing().clearSnappingLines();
       if (variant == StartVariant::text) {
         c.editing().endTextShapeResize();
@@ -143,12 +143,12 @@ struct ShapeActions {
   }
   void dragDelta(double dx, double dy) const {
     const double s = scale;
-    run("[MobileCanvasContent] drag", [dx, dy, s](Controller &c, int index, MobileShape &) {
+    run("[MobileCanvasContent] drag", [dx, dy, s](Controller &c, int index, const MobileShape &) {
       c.editing().applyDragWithSnapping(index, dx, dy, s);
     });
   }
   void move(double left, double top, bool threshold) const {
-    run("[MobileCanvasContent] move", [left, top, threshold](Controller &c, int, MobileShape &shape) {
+    run("[MobileCanvasContent] move", [left, top, threshold](Controller &c, int, const MobileShape &shape) {
       const double currentLeft = shape.x - shape.width / 2;
       const double currentTop = shape.y - shape.height / 2;
       if (threshold && std::abs(left - currentLeft) < kMoveThresholdMm &&
@@ -162,29 +162,30 @@ struct ShapeActions {
   // the multiplier and the limit it ran into), then applied with the height.
   double snapBarcodeWidth(double requested) const {
     double shown = requested;
-    run("[MobileCanvasContent] barcode snap", [requested, &shown](Controller &c, int, MobileShape &shape) {
-      shown = c.codes().snapBarcodeWidthForResize(shape, requested);
-    });
+    run("[MobileCanvasContent] barcode snap",
+        [requested, &shown](Controller &c, int, const MobileShape &shape) {
+          shown = c.codes().snapBarcodeWidthForResize(shape, requested);
+        });
     return shown;
   }
   void resizeBarcode(double width, double height) const {
-    run("[MobileCanvasContent] barcode resize", [width, height](Controller &c, int, MobileShape &) {
+    run("[MobileCanvasContent] barcode resize", [width, height](Controller &c, int, const MobileShape &) {
       c.codes().updateSelectedBarcodeSizeFromDrag(width, height);
     });
   }
   void resize(double width, double height) const {
-    run("[MobileCanvasContent] resize", [width, height](Controller &c, int, MobileShape &) {
+    run("[MobileCanvasContent] resize", [width, height](Controller &c, int, const MobileShape &) {
       c.editing().updateSelectedShapeSize(width, height);
     });
   }
   void lineTransform(double x, double y, double length, double rotation) const {
-    run("[MobileCanvasContent] line transform", [=](Controller &c, int, MobileShape &) {
+    run("[MobileCanvasContent] line transform", [=](Controller &c, int, const MobileShape &) {
       c.editing().updateSelectedLineTransform(x, y, length, rotation);
     });
   }
   void tableCellTap(QPointF local) const {
     const double s = scale;
-    run("[MobileCanvasContent] table cell tap", [local, s](Controller &c, int index, MobileShape &) {
+    run("[MobileCanvasContent] table cell tap", [local, s](Controller &c, int index, const MobileShape &) {
       if (c.editing().isMultiSelectMode()) {
         c.editing().toggleShapeInMultiSelect(index);
       } else if (c.editing().selectedShapeIndex() == index) {
@@ -205,7 +206,7 @@ void logPickFailure(const QString &failure) {
 // A picture for an image element without one: the platform's picker, then the file
 // goes into the element, found again by identity (it may have moved or gone while the
 // picker was open).
-QCoro::Task<> pickImageForShape(QPointer<Controller> controller, std::weak_ptr<MobileShape> shape) {
+QCoro::Task<> pickImageForShape(QPointer<Controller> controller, std::weak_ptr<const MobileShape> shape) {
   try {
     const std::shared_ptr<MobileFilePicker> picker = MobileFilePicker::current();
     if (!picker) {
@@ -565,7 +566,7 @@ std::shared_ptr<CanvasNode> MobileCanvasContent::buildLegacyTextLayer(double tot
   return MobileCanvasTextLayer(*_controller, totalScale, _scopeContext).build(_states, _legacyTextOwner);
 }
 
-std::shared_ptr<CanvasNode> MobileCanvasContent::buildShape(const std::shared_ptr<MobileShape> &shared,
+std::shared_ptr<CanvasNode> MobileCanvasContent::buildShape(const std::shared_ptr<const MobileShape> &shared,
                                                             int index, bool isSelected, double scale) {
   ++_shapeBuilds;
   Q_UNUSED(index);

@@ -49,7 +49,7 @@ class MobileCanvasContent {
       double heightMm = 0;
     };
     std::function<std::optional<TextBox>(const MobileShape &, const QString &shown)> textBoxFor;
-    std::function<std::optional<QByteArray>(MobileShape &)> imageBytesFor;
+    std::function<std::optional<QByteArray>(const MobileShape &)> imageBytesFor;
     // The printer's dot in mm: 2D codes are drawn as the print fits them into their box
     // (0: filling it).
     double printDotMm = 0;
@@ -70,12 +70,12 @@ class MobileCanvasContent {
 
  private:
   struct ShapeWidgetCache {
-    std::weak_ptr<MobileShape> shape;
+    std::weak_ptr<const MobileShape> shape;
     QString fingerprint;
     std::shared_ptr<CanvasNode> view;
   };
 
-  std::shared_ptr<CanvasNode> buildShape(const std::shared_ptr<MobileShape> &shape, int index,
+  std::shared_ptr<CanvasNode> buildShape(const std::shared_ptr<const MobileShape> &shape, int index,
                                          bool isSelected, double totalScale);
   std::shared_ptr<CanvasNode> buildOutOfBoundsOverlay(QRectF rectMm, const QString &key,
                                                       double totalScale) const;

@@ -39,7 +39,7 @@ bool isEmptyImage(const MobileShape &shape) {
 // again by identity before anything is written, and a gone one does nothing.
 struct OverlayShapeActions {
   QPointer<Controller> controller;
-  std::weak_ptr<MobileShape> shape;
+  std::weak_ptr<const MobileShape> shape;
   double scale = 1;
 
   template <class Fn>
@@ -62,23 +62,24 @@ struct OverlayShapeActions {
     // barcode's whole modules and least height, a circle's equal sides, a picture's
     // proportions), as the canvas content's frames do.
     run("[MobileCanvasSelectionOverlay] resize",
-        [w, h](Controller &c, int, MobileShape &) { c.editing().updateSelectedShapeSize(w, h); });
+        [w, h](Controller &c, int, const MobileShape &) { c.editing().updateSelectedShapeSize(w, h); });
   }
   // A barcode's handles snap each requested width to whole modules first.
   double snapBarcodeWidth(double requested) const {
     double shown = requested;
     run("[MobileCanvasSelectionOverlay] barcode snap",
-        [requested, &shown](Controller &c, int, MobileShape &s) {
+        [requested, &shown](Controller &c, int, const MobileShape &s) {
           shown = c.codes().snapBarcodeWidthForResize(s, requested);
         });
     return shown;
   }
   void resizeBarcode(double w, double h) const {
-    run("[MobileCanvasSelectionOverlay] barcode resize",
-        [w, h](Controller &c, int, MobileShape &) { c.codes().updateSelectedBarcodeSizeFromDrag(w, h); });
+    run("[MobileCanvasSelectionOverlay] barcode resize", [w, h](Controller &c, int, const MobileShape &) {
+      c.codes().updateSelectedBarcodeSizeFromDrag(w, h);
+    });
   }
   void move(double left, double top) const {
-    run("[MobileCanvasSelectionOverlay] move", [left, top](Controller &c, int, MobileShape &s) {
+    run("[MobileCanvasSelectionOverlay] move", [left, top](Controller &c, int, const MobileShape &s) {
       if (std::abs(left - (s.x - s.width / 2)) < kOverlayMoveThresholdMm &&
           std::abs(top - (s.y - s.height / 2)) < kOverlayMoveThresholdMm) {
         return;
@@ -87,19 +88,20 @@ struct OverlayShapeActions {
     });
   }
   void boxStart() const {
-    run("[MobileCanvasSelectionOverlay] interaction start", [](Controller &c, int index, MobileShape &s) {
-      // The handle's shape becomes the selection, also out of a multi-selection.
-      c.editing().selectShapeAndNavigate(index);
-      if (s.type == MobileShapeType::text) {
-        c.editing().beginTextShapeResize(index);
-      } else if (s.type == MobileShapeType::barcode) {
-        c.codes().clearBarcodeResizeBlockedReason();
-      }
-      c.document().pushUndoState();
-    });
+    run("[MobileCanvasSelectionOverlay] interaction start",
+        [](Controller &c, int index, const MobileShape &s) {
+          // The handle's shape becomes the selection, also out of a multi-selection.
+          c.editing().selectShapeAndNavigate(index);
+          if (s.type == MobileShapeType::text) {
+            c.editing().beginTextShapeResize(index);
+          } else if (s.type == MobileShapeType::barcode) {
+            c.codes().clearBarcodeResizeBlockedReason();
+          }
+          c.document().pushUndoState();
+        });
   }
   void boxEnd() const {
-    run("[MobileCanvasSelectionOverlay] interaction end", [](Controller &c, int, MobileShape &s) {
+    run("[MobileCanvasSelectionOverlay] interaction end", [](Controller &c, int, const MobileShape &s) {
       c.editing().clearSnappingLines();
       if (s.type == MobileShapeType::text) {
         c.editing().endTextShapeResize();
@@ -111,18 +113,19 @@ struct OverlayShapeActions {
     });
   }
   void lineTransform(double x, double y, double length, double rotation) const {
-    run("[MobileCanvasSelectionOverlay] line transform", [=](Controller &c, int, MobileShape &) {
+    run("[MobileCanvasSelectionOverlay] line transform", [=](Controller &c, int, const MobileShape &) {
       c.editing().updateSelectedLineTransform(x, y, length, rotation);
     });
   }
   void lineDrag(double dx, double dy) const {
     const double s = scale;
-    run("[MobileCanvasSelectionOverlay] line drag", [dx, dy, s](Controller &c, int index, MobileShape &) {
-      c.editing().applyDragWithSnapping(index, dx, dy, s);
-    });
+    run("[MobileCanvasSelectionOverlay] line drag",
+        [dx, dy, s](Controller &c, int index, const MobileShape &) {
+          c.editing().applyDragWithSnapping(index, dx, dy, s);
+        });
   }
   void lineStart() const {
-    run("[MobileCanvasSelectionOverlay] line start", [](Controller &c, int index, MobileShape &) {
+    run("[MobileCanvasSelectionOverlay] line start", [](Controller &c, int index, const MobileShape &) {
       c.editing().selectShapeAndNavigate(index);
       c.editing().syncPositionToPanel();
       c.document().pushUndoState();
@@ -130,7 +133,7 @@ struct OverlayShapeActions {
   }
   void lineEnd() const {
     run("[MobileCanvasSelectionOverlay] line end",
-        [](Controller &c, int, MobileShape &) { c.editing().clearSnappingLines(); });
+        [](Controller &c, int, const MobileShape &) { c.editing().clearSnappingLines(); });
   }
 };
 
@@ -206,8 +209,8 @@ std::shared_ptr<CanvasNode> MobileCanvasSelectionOverlay::build(double scale) {
   return root;
 }
 
-std::shared_ptr<CanvasNode> MobileCanvasSelectionOverlay::buildBox(const std::shared_ptr<MobileShape> &shared,
-                                                                   bool readOnlySelection, double scale) {
+std::shared_ptr<CanvasNode> MobileCanvasSelectionOverlay::buildBox(
+    const std::shared_ptr<const MobileShape> &shared, bool readOnlySelection, double scale) {
   const MobileShape &shape = *shared;
   const OverlayShapeActions actions{_controller, shared, scale};
   MobileResizableWidget frame;
@@ -262,7 +265,7 @@ std::shared_ptr<CanvasNode> MobileCanvasSelectionOverlay::buildBox(const std::sh
 }
 
 std::shared_ptr<CanvasNode> MobileCanvasSelectionOverlay::buildLine(
-    const std::shared_ptr<MobileShape> &shared, bool readOnlySelection, double scale) {
+    const std::shared_ptr<const MobileShape> &shared, bool readOnlySelection, double scale) {
   const MobileShape &shape = *shared;
   const OverlayShapeActions actions{_controller, shared, scale};
   MobileLineResizableWidget frame;

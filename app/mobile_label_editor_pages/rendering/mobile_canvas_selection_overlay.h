@@ -33,10 +33,10 @@ class MobileCanvasSelectionOverlay {
   const CanvasGestureStateTable &gestureStates() const { return _states; }
 
  private:
-  std::shared_ptr<CanvasNode> buildBox(const std::shared_ptr<MobileShape> &shape, bool readOnlySelection,
-                                       double scale);
-  std::shared_ptr<CanvasNode> buildLine(const std::shared_ptr<MobileShape> &shape, bool readOnlySelection,
-                                        double scale);
+  std::shared_ptr<CanvasNode> buildBox(const std::shared_ptr<const MobileShape> &shape,
+                                       bool readOnlySelection, double scale);
+  std::shared_ptr<CanvasNode> buildLine(const std::shared_ptr<const MobileShape> &shape,
+                                        bool readOnlySelection, double scale);
   std::shared_ptr<CanvasNode> buildLegacyText(double scale);
 
   QPointer<MobileLabelContentEditorController> _controller;

@@ -299,7 +299,7 @@ LabelEditorController &MobilePrintPreviewAdapter::buildDesktopControllerFromMobi
   // origin opened with every element some 700 mm off its label.
   build.origin = editor.settingsManager()->getLabelPosition();
   std::vector<std::optional<QString>> preferred;
-  for (const MobileShapePtr &shape : controller.document().shapes())
+  for (const MobileConstShapePtr &shape : controller.document().shapes())
     preferred.push_back(shape->sourceZnteUuid);
   if (!controller.codes().rfidRawData().trimmed().isEmpty())
     preferred.push_back(controller.codes().sourceZnteRfidUuid());
@@ -309,7 +309,7 @@ LabelEditorController &MobilePrintPreviewAdapter::buildDesktopControllerFromMobi
 
   QStringList failures;
   std::vector<MobileShapeType> failedKinds;
-  for (const MobileShapePtr &shape : controller.document().shapes()) {
+  for (const MobileConstShapePtr &shape : controller.document().shapes()) {
     const QString kind = mobile_shape_type::toText(shape->type);
     try {
       const int before = editor.labelItems().size();
@@ -318,8 +318,10 @@ LabelEditorController &MobilePrintPreviewAdapter::buildDesktopControllerFromMobi
         continue;
       if (const std::shared_ptr<WidgetSpecificController> element = editor.widgetManager()->sharedElement(id))
         build.applyCommonState(*element, *shape);
+      // The saved document names the element by the id it was written under; no undo step.
       if (forExport && editor.labelItems().size() > before)
-        shape->sourceZnteUuid = id;
+        controller.document().changeShape(
+            *shape, [&id](MobileShape &held) { held.sourceZnteUuid = id; }, false);
     } catch (const std::exception &error) {
       const QString reason = QString::fromUtf8(error.what());
       failures << kind + QStringLiteral(": ") + reason;

@@ -104,7 +104,7 @@ bool MobilePrintBuild::nativeAllowed(const MobileShape &shape) const {
          !shape.isBarcodeMirrorHorizontal && !shape.isBarcodeMirrorVertical;
 }
 
-bool MobilePrintBuild::convertBarcode(const std::shared_ptr<MobileShape> &shape, const QString &id) {
+bool MobilePrintBuild::convertBarcode(const std::shared_ptr<const MobileShape> &shape, const QString &id) {
   const MobileBarcodeKind *kind = mobile_barcode_kinds::named(shape->barcodeType);
   if (!kind)
     return false;
@@ -118,7 +118,7 @@ bool MobilePrintBuild::convertBarcode(const std::shared_ptr<MobileShape> &shape,
 }
 
 void MobilePrintBuild::configure1DBarcode(Barcode1DController &element,
-                                          const std::shared_ptr<MobileShape> &shape,
+                                          const std::shared_ptr<const MobileShape> &shape,
                                           const MobileBarcodeKind &kind) {
   const MobileShape &s = *shape;
   element.isMobilePrintElement = true;
@@ -170,7 +170,7 @@ void MobilePrintBuild::configure1DBarcode(Barcode1DController &element,
   element.updateIsLocked(s.locked, false);
 }
 
-void MobilePrintBuild::convertCode2D(const std::shared_ptr<MobileShape> &shape, const QString &id) {
+void MobilePrintBuild::convertCode2D(const std::shared_ptr<const MobileShape> &shape, const QString &id) {
   const MobileShape &s = *shape;
   LabelWidgetType kind = LabelWidgetType::qrCode;
   Json values{{"isMirrorHorizontal", s.isBarcodeMirrorHorizontal},

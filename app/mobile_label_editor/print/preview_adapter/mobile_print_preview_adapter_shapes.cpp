@@ -62,7 +62,7 @@ Json boolList(const MobileRfidOptionChoice &choice) {
 
 }  // namespace
 
-bool MobilePrintBuild::convertShape(const std::shared_ptr<MobileShape> &shape, const QString &id) {
+bool MobilePrintBuild::convertShape(const std::shared_ptr<const MobileShape> &shape, const QString &id) {
   switch (shape->type) {
     case MobileShapeType::text:
       convertText(shape, id);
@@ -91,7 +91,7 @@ bool MobilePrintBuild::convertShape(const std::shared_ptr<MobileShape> &shape, c
   throw std::runtime_error("不支持的组件类型");
 }
 
-void MobilePrintBuild::convertText(const std::shared_ptr<MobileShape> &shape, const QString &id) {
+void MobilePrintBuild::convertText(const std::shared_ptr<const MobileShape> &shape, const QString &id) {
   auto element = std::make_shared<deprecated::TextWidgetController>(editor, id);
   const QString content = shape->textContent.isEmpty()
                               ? i18n::tr(QStringLiteral("mobileEditorTextPlaceholder"))
@@ -123,7 +123,7 @@ void MobilePrintBuild::convertText(const std::shared_ptr<MobileShape> &shape, co
   mobile_print_build::rememberText(shape, element);
 }
 
-void MobilePrintBuild::convertLine(const std::shared_ptr<MobileShape> &shape, const QString &id) {
+void MobilePrintBuild::convertLine(const std::shared_ptr<const MobileShape> &shape, const QString &id) {
   auto element = std::make_shared<FillBoxesController>(editor, id);
   const double t = shape->thickness > 0 ? shape->thickness / 2 : 0;
   const double theta = shape->rotation * M_PI / 180;
@@ -165,7 +165,7 @@ void MobilePrintBuild::convertLine(const std::shared_ptr<MobileShape> &shape, co
   registerElement(element);
 }
 
-void MobilePrintBuild::convertRect(const std::shared_ptr<MobileShape> &shape, const QString &id) {
+void MobilePrintBuild::convertRect(const std::shared_ptr<const MobileShape> &shape, const QString &id) {
   auto element = std::make_shared<FillBoxesController>(editor, id);
   const int kind = shape->rectShapeType >= 0 && shape->rectShapeType <= 3 ? shape->rectShapeType : 0;
   element->updateAllValues(Json{{"boxShape", kind},
@@ -193,7 +193,7 @@ void MobilePrintBuild::convertRect(const std::shared_ptr<MobileShape> &shape, co
   registerElement(element);
 }
 
-void MobilePrintBuild::convertImage(const std::shared_ptr<MobileShape> &shape, const QString &id) {
+void MobilePrintBuild::convertImage(const std::shared_ptr<const MobileShape> &shape, const QString &id) {
   auto element = std::make_shared<MediaWidgetController>(editor, id, QString());
   placeFromShape(*element, *shape);
   // The document's own picture data is used as it is; a path is read only as a picture
@@ -248,7 +248,7 @@ void MobilePrintBuild::convertImage(const std::shared_ptr<MobileShape> &shape, c
   registerElement(element);
 }
 
-void MobilePrintBuild::convertSheet(const std::shared_ptr<MobileShape> &shape, const QString &id) {
+void MobilePrintBuild::convertSheet(const std::shared_ptr<const MobileShape> &shape, const QString &id) {
   auto element = std::make_shared<SheetWidgetController>(editor, id, std::max(1, shape->tableRows),
                                                          std::max(1, shape->tableCols));
   Json values{{"rows", shape->tableRows}, {"cols", shape->tableCols}, {"border", shape->thickness * S}};

@@ -6,6 +6,7 @@
 #include "mobile_label_editor/mobile_editor_screen.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/mobile_shape.h"
+#include "mobile_label_editor/tests/mobile_test_shapes.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +33,7 @@ class MobileArrangeFixture : public testing::Test {
   MobileShapePtr box(double left, double width, double y = 20, double height = 10) {
     auto shape = std::make_shared<MobileShape>(MobileShapeType::rect, left + width / 2, y, width, height);
     controller.document().setShapes([&] {
-      MobileShapeList list = controller.document().shapes();
+      MobileShapeList list = writableShapesOf(controller.document());
       list.push_back(shape);
       return list;
     }());

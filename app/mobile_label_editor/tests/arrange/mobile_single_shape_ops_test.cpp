@@ -2,6 +2,7 @@
 #include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
 #include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/editing/mobile_label_editing.h"
+#include "mobile_label_editor/tests/mobile_test_shapes.h"
 
 #include <memory>
 
@@ -18,11 +19,11 @@ TEST_F(MobileSingleShapeOps, TurningAddsNinetyModuloThreeSixtyUnlessLocked) {
   box(10, 20)->rotation = 300;
   controller.editing().setSelectedShapeIndex(0);
   controller.editing().rotateSelectedShape90();
-  EXPECT_EQ(controller.document().shapes()[0]->rotation, 30);
+  EXPECT_EQ(writableShapesOf(controller.document())[0]->rotation, 30);
   EXPECT_EQ(controller.document().undoStack().size(), 1u);
-  controller.document().shapes()[0]->locked = true;
+  writableShapesOf(controller.document())[0]->locked = true;
   controller.editing().rotateSelectedShape90();
-  EXPECT_EQ(controller.document().shapes()[0]->rotation, 30);
+  EXPECT_EQ(writableShapesOf(controller.document())[0]->rotation, 30);
   EXPECT_EQ(controller.document().undoStack().size(), 1u);
 }
 
@@ -56,11 +57,11 @@ TEST_F(MobileSingleShapeOps, DeleteRecordsFirstTakesBoundTextsAndSelectsTheNeigh
   controller.document().setShapes({table, bound, other});
   controller.editing().setSelectedShapeIndex(0);
   controller.editing().deleteSelectedShape();
-  ASSERT_EQ(controller.document().shapes().size(), 1u);
-  EXPECT_EQ(controller.document().shapes()[0], other);
+  ASSERT_EQ(writableShapesOf(controller.document()).size(), 1u);
+  EXPECT_EQ(writableShapesOf(controller.document())[0], other);
   EXPECT_EQ(controller.editing().selectedShapeIndex(), 0);
   controller.editing().deleteSelectedShape();
-  EXPECT_TRUE(controller.document().shapes().empty());
+  EXPECT_TRUE(writableShapesOf(controller.document()).empty());
   EXPECT_EQ(controller.editing().selectedShapeIndex(), -1);
 }
 
@@ -69,17 +70,17 @@ TEST_F(MobileSingleShapeOps, PastingTwicePutsBothCopiesInOnePlace) {
   box(10, 20, 20);
   controller.editing().setSelectedShapeIndex(0);
   controller.editing().duplicateSelectedShape();
-  ASSERT_EQ(controller.document().shapes().size(), 2u);
-  EXPECT_EQ(controller.document().shapes()[1]->x, 25);
-  EXPECT_EQ(controller.document().shapes()[1]->y, 25);
+  ASSERT_EQ(writableShapesOf(controller.document()).size(), 2u);
+  EXPECT_EQ(writableShapesOf(controller.document())[1]->x, 25);
+  EXPECT_EQ(writableShapesOf(controller.document())[1]->y, 25);
   EXPECT_TRUE(MobileLabelEditing::shapeClipboardAvailable());
-  controller.document().shapes()[0]->x = 90;  // the clipboard keeps the place it was copied at
+  writableShapesOf(controller.document())[0]->x = 90;  // the clipboard keeps the place it was copied at
   ASSERT_TRUE(controller.editing().pasteShapeFromClipboard());
   ASSERT_TRUE(controller.editing().pasteShapeFromClipboard());
-  ASSERT_EQ(controller.document().shapes().size(), 4u);
-  EXPECT_EQ(controller.document().shapes()[2]->x, 25);
-  EXPECT_EQ(controller.document().shapes()[3]->x, 25);
-  EXPECT_NE(controller.document().shapes()[2], controller.document().shapes()[3]);
+  ASSERT_EQ(writableShapesOf(controller.document()).size(), 4u);
+  EXPECT_EQ(writableShapesOf(controller.document())[2]->x, 25);
+  EXPECT_EQ(writableShapesOf(controller.document())[3]->x, 25);
+  EXPECT_NE(writableShapesOf(controller.document())[2], writableShapesOf(controller.document())[3]);
   EXPECT_EQ(controller.editing().selectedShapeIndex(), 3);
 
   // An emptied clipboard offers nothing to paste any more.
@@ -95,13 +96,14 @@ TEST_F(MobileSingleShapeOps, APastedSharedVariableIsReLinkedOrRegistered) {
   controller.editing().setSelectedShapeIndex(0);
   controller.editing().duplicateSelectedShape();
   controller.editing().pasteShapeFromClipboard();
-  EXPECT_EQ(controller.document().shapes().back()->dataLinkers.front(), variable);  // the registered one
+  EXPECT_EQ(writableShapesOf(controller.document()).back()->dataLinkers.front(),
+            variable);  // the registered one
 
   controller.codes().setSharedLinkers({});  // no longer registered
   controller.editing().pasteShapeFromClipboard();
   ASSERT_EQ(controller.codes().sharedLinkers().size(), 1u);
   EXPECT_EQ(controller.codes().sharedLinkers()[0]->name, QStringLiteral("lot"));
-  EXPECT_EQ(controller.document().shapes().back()->dataLinkers.front(),
+  EXPECT_EQ(writableShapesOf(controller.document()).back()->dataLinkers.front(),
             controller.codes().sharedLinkers()[0]);
 }
 
@@ -115,7 +117,7 @@ TEST_F(MobileSingleShapeOps, TheClipboardOutlivesTheEditorThatFilledIt) {
     watched = variable;
     a.codes().setSharedLinkers({variable});
     a.document().setShapes({std::make_shared<MobileShape>(MobileShapeType::text, 20, 20, 10, 5)});
-    a.document().shapes()[0]->dataLinkers = {variable};
+    writableShapesOf(a.document())[0]->dataLinkers = {variable};
     a.editing().setSelectedShapeIndex(0);
     a.editing().duplicateSelectedShape();
   }
@@ -126,14 +128,14 @@ TEST_F(MobileSingleShapeOps, TheClipboardOutlivesTheEditorThatFilledIt) {
   ASSERT_TRUE(b.editing().pasteShapeFromClipboard());
   ASSERT_EQ(b.codes().sharedLinkers().size(), 1u);
   EXPECT_EQ(b.codes().sharedLinkers()[0]->name, QStringLiteral("batch"));
-  EXPECT_EQ(b.document().shapes()[0]->dataLinkers[0], b.codes().sharedLinkers()[0]);
+  EXPECT_EQ(writableShapesOf(b.document())[0]->dataLinkers[0], b.codes().sharedLinkers()[0]);
 }
 
 TEST_F(MobileSingleShapeOps, LabelAlignmentOfAShapeAndOfTheLegacyLayer) {
   box(10, 20, 20);
   controller.editing().setSelectedShapeIndex(0);
   controller.editing().alignTextWidget(2);
-  EXPECT_NEAR(controller.document().shapes()[0]->x, 94, 1e-9);
+  EXPECT_NEAR(writableShapesOf(controller.document())[0]->x, 94, 1e-9);
   controller.editing().alignTextWidget(2);  // already there: still one step
   EXPECT_EQ(controller.document().undoStack().size(), 2u);
   EXPECT_EQ(controller.editing().lastAlignType(), 2);

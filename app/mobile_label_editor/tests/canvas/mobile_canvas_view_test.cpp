@@ -4,6 +4,7 @@
 #include "mobile_canvas_view_fixture.h"
 #include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/editing/mobile_label_editing.h"
+#include "mobile_label_editor/tests/mobile_test_shapes.h"
 
 namespace {
 
@@ -44,8 +45,8 @@ TEST_F(CanvasView, SelectedBoundsOfEachKind) {
   controller.document().setShapes({shape(MobileShapeType::line, 10, 10, 8, 0.1),
                                    shape(MobileShapeType::rect, 5, 5, 4, 2),
                                    shape(MobileShapeType::rect, 5, 5, 0, 2)});
-  controller.document().shapes()[0]->thickness = 0.1;
-  controller.document().shapes()[1]->rotation = 90;
+  writableShapesOf(controller.document())[0]->thickness = 0.1;
+  writableShapesOf(controller.document())[1]->rotation = 90;
   struct Case {
     int index;
     std::optional<QRectF> bounds;
@@ -68,7 +69,7 @@ TEST_F(CanvasView, SelectedBoundsOfEachKind) {
     }
   }
   // A thick line keeps its thickness.
-  controller.document().shapes()[0]->thickness = 2;
+  writableShapesOf(controller.document())[0]->thickness = 2;
   controller.editing().setSelectedShapeIndex(0);
   EXPECT_NEAR(controller.editing().selectedComponentBoundsMm()->height(), 2, 1e-12);
   controller.editing().setSelectedShapeIndex(1);

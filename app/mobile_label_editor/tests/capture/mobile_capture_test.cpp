@@ -2,6 +2,7 @@
 #include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
 #include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/editing/mobile_label_editing.h"
+#include "mobile_label_editor/tests/mobile_test_shapes.h"
 #include "testing/config_defaults.h"
 
 #include "core/app_config.h"
@@ -212,7 +213,7 @@ TEST_F(MobileLabelCapture, TheCommittedSnapshotIsACopyEachWayRound) {
 }
 
 TEST_F(MobileLabelCapture, SomethingToSendIsAVisibleShapeTheTextLayerOrRfidData) {
-  const auto rect = controller.document().shapes()[0];
+  const auto rect = writableShapesOf(controller.document())[0];
   EXPECT_TRUE(controller.document().hasSendableContent());
   rect->isVisible = false;  // its only shape hidden
   EXPECT_FALSE(controller.document().hasSendableContent());

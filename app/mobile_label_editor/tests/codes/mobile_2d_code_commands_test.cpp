@@ -11,6 +11,7 @@
 #include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/mobile_shape.h"
+#include "mobile_label_editor/tests/mobile_test_shapes.h"
 #include "zint/barcode_generation_service.h"
 
 #include <nlohmann/json.hpp>
@@ -57,7 +58,7 @@ class Mobile2dCodeCommands : public testing::Test {
     controller.editing().setSelectedShapeIndex(-1);
   }
   MobileShapePtr select(Kind kind) {
-    const MobileShapeList &shapes = controller.document().shapes();
+    const MobileShapeList shapes = writableShapesOf(controller.document());
     for (std::size_t i = 0; i < shapes.size(); ++i) {
       if (shapes[i]->type == kind) {
         controller.editing().setSelectedShapeIndex(int(i));
@@ -67,7 +68,7 @@ class Mobile2dCodeCommands : public testing::Test {
     return nullptr;
   }
   MobileShapePtr selected() const {
-    return controller.document().shapes().at(std::size_t(controller.editing().selectedShapeIndex()));
+    return writableShapesOf(controller.document()).at(std::size_t(controller.editing().selectedShapeIndex()));
   }
   std::size_t undoSteps() const { return controller.document().undoStack().size(); }
 
@@ -203,13 +204,13 @@ TEST_F(Mobile2dCodeCommands, ACommandLeavesEveryOtherKindAndAnEmptySelectionAlon
       placeOneOfEach();
       select(other);
       std::vector<QVariant> before;
-      for (const auto &shape : controller.document().shapes()) {
+      for (const auto &shape : writableShapesOf(controller.document())) {
         before.push_back(c.field(*shape));
       }
       notified = 0;
       c.call(controller);
       for (std::size_t i = 0; i < before.size(); ++i) {
-        EXPECT_EQ(c.field(*controller.document().shapes()[i]), before[i]) << "shape " << i;
+        EXPECT_EQ(c.field(*writableShapesOf(controller.document())[i]), before[i]) << "shape " << i;
       }
       EXPECT_EQ(notified, 0);
       EXPECT_TRUE(controller.document().undoStack().empty());
@@ -237,8 +238,8 @@ TEST_F(Mobile2dCodeCommands, QrVersionFortyIs177ModulesAndTheSameVersionIsNoStep
 
   // Undo puts back the version and the box it had.
   controller.document().undo();
-  EXPECT_EQ(controller.document().shapes()[0]->qrVersionNumber, 0);
-  EXPECT_EQ(controller.document().shapes()[0]->width, 5);
+  EXPECT_EQ(writableShapesOf(controller.document())[0]->qrVersionNumber, 0);
+  EXPECT_EQ(writableShapesOf(controller.document())[0]->width, 5);
 }
 
 TEST_F(Mobile2dCodeCommands, EditsWithoutAnUndoStepAreUndoneWithTheStepBeforeThem) {
@@ -247,12 +248,12 @@ TEST_F(Mobile2dCodeCommands, EditsWithoutAnUndoStepAreUndoneWithTheStepBeforeThe
   controller.codes().updateSelectedDataMatrixData(QStringLiteral("LOT 7"));
   EXPECT_EQ(undoSteps(), 1u);
   controller.document().undo();
-  EXPECT_TRUE(controller.document().shapes().empty());
+  EXPECT_TRUE(writableShapesOf(controller.document()).empty());
   controller.document().redo();
-  ASSERT_EQ(controller.document().shapes().size(), 1u);
-  EXPECT_EQ(controller.document().shapes()[0]->dataMatrixXDimension,
+  ASSERT_EQ(writableShapesOf(controller.document()).size(), 1u);
+  EXPECT_EQ(writableShapesOf(controller.document())[0]->dataMatrixXDimension,
             20);  // the later edits come back with it
-  EXPECT_EQ(controller.document().shapes()[0]->dataMatrixData, "LOT 7");
+  EXPECT_EQ(writableShapesOf(controller.document())[0]->dataMatrixData, "LOT 7");
 }
 
 TEST_F(Mobile2dCodeCommands, AddedCodesTakeTheirKindsDefaultsFittedToTheLabel) {
@@ -290,8 +291,8 @@ TEST_F(Mobile2dCodeCommands, AddedCodesTakeTheirKindsDefaultsFittedToTheLabel) {
     controller.document().clearUndoStack();
     label(c.labelW, c.labelH);
     c.add(controller);
-    ASSERT_EQ(controller.document().shapes().size(), 1u);
-    const MobileShape &code = *controller.document().shapes()[0];
+    ASSERT_EQ(writableShapesOf(controller.document()).size(), 1u);
+    const MobileShape &code = *writableShapesOf(controller.document())[0];
     EXPECT_EQ(code.type, c.kind);
     EXPECT_NEAR(code.width, c.width, 1e-9);
     EXPECT_NEAR(code.height, c.height, 1e-9);
@@ -316,10 +317,10 @@ TEST_F(Mobile2dCodeCommands, AddedCodesTakeTheirKindsDefaultsFittedToTheLabel) {
   // The next one goes to the next step of the cascade, on top of the z-order.
   label(104, 75);
   controller.codes().addHanxinCodeShape();
-  EXPECT_EQ(controller.document().shapes().back()->x, 57);
+  EXPECT_EQ(writableShapesOf(controller.document()).back()->x, 57);
   EXPECT_EQ(controller.editing().selectedShapeIndex(), 1);
   controller.document().undo();
-  EXPECT_EQ(controller.document().shapes().size(), 1u);
+  EXPECT_EQ(writableShapesOf(controller.document()).size(), 1u);
 }
 
 TEST_F(Mobile2dCodeCommands, AKindChangeTakesTheDefaultSizeClampedToTheLabel) {
@@ -344,7 +345,7 @@ TEST_F(Mobile2dCodeCommands, AKindChangeTakesTheDefaultSizeClampedToTheLabel) {
     controller.document().setShapes({std::make_shared<MobileShape>(c.from, 3, 2, 4, 4)});
     controller.editing().setSelectedShapeIndex(0);
     controller.codes().changeSelected2dCodeType(c.to);
-    const MobileShape &code = *controller.document().shapes()[0];
+    const MobileShape &code = *writableShapesOf(controller.document())[0];
     EXPECT_NE(code.type, c.from);
     EXPECT_NEAR(code.width, c.width, 1e-12);
     EXPECT_NEAR(code.height, c.height, 1e-12);
@@ -364,9 +365,9 @@ TEST_F(Mobile2dCodeCommands, AKindChangeToNoKindOrTheSameKindDoesNothing) {
   select(Kind::text);
   controller.codes().changeSelected2dCodeType(0);
   EXPECT_TRUE(controller.document().undoStack().empty());
-  EXPECT_EQ(controller.document().shapes()[1]->type, Kind::dataMatrix);
-  EXPECT_EQ(controller.document().shapes()[2]->type, Kind::pdf417);
-  EXPECT_EQ(controller.document().shapes()[4]->type, Kind::text);
+  EXPECT_EQ(writableShapesOf(controller.document())[1]->type, Kind::dataMatrix);
+  EXPECT_EQ(writableShapesOf(controller.document())[2]->type, Kind::pdf417);
+  EXPECT_EQ(writableShapesOf(controller.document())[4]->type, Kind::text);
 }
 
 TEST_F(Mobile2dCodeCommands, AHiddenGroupedDataMatrixBecomesAVisibleUngroupedQrWithItsDataAndSources) {
@@ -410,11 +411,11 @@ TEST_F(Mobile2dCodeCommands, AHiddenGroupedDataMatrixBecomesAVisibleUngroupedQrW
 
   controller.codes().changeSelected2dCodeType(0);
 
-  ASSERT_EQ(controller.document().shapes().size(), 3u);
-  const MobileShapePtr qr = controller.document().shapes()[1];  // the same layer
+  ASSERT_EQ(writableShapesOf(controller.document()).size(), 3u);
+  const MobileShapePtr qr = writableShapesOf(controller.document())[1];  // the same layer
   EXPECT_NE(qr, dm);
-  EXPECT_EQ(controller.document().shapes()[0], under);
-  EXPECT_EQ(controller.document().shapes()[2], over);
+  EXPECT_EQ(writableShapesOf(controller.document())[0], under);
+  EXPECT_EQ(writableShapesOf(controller.document())[2], over);
   EXPECT_EQ(qr->type, Kind::qrCode);
   EXPECT_EQ(qr->qrData, "ABC");
   EXPECT_EQ(qr->dataMatrixData, "ABC");
@@ -459,13 +460,13 @@ TEST_F(Mobile2dCodeCommands, AHiddenGroupedDataMatrixBecomesAVisibleUngroupedQrW
 
   // An unfilled code stays unfilled; undo brings back the hidden Data Matrix.
   controller.codes().changeSelected2dCodeType(1);
-  controller.document().shapes()[1]->fillColorValue = 0;
+  writableShapesOf(controller.document())[1]->fillColorValue = 0;
   controller.codes().changeSelected2dCodeType(3);
-  EXPECT_EQ(controller.document().shapes()[1]->fillColorValue, 0u);
+  EXPECT_EQ(writableShapesOf(controller.document())[1]->fillColorValue, 0u);
   controller.document().undo();
   controller.document().undo();
   controller.document().undo();
-  const MobileShape &back = *controller.document().shapes()[1];
+  const MobileShape &back = *writableShapesOf(controller.document())[1];
   EXPECT_EQ(back.type, Kind::dataMatrix);
   EXPECT_FALSE(back.isVisible);
   EXPECT_EQ(back.sourceZnteUuid, QStringLiteral("uuid-dm"));
@@ -480,7 +481,7 @@ TEST_F(Mobile2dCodeCommands, APdf417OfLevelFiveBecomesAQrThatEncodesAtLevelH) {
   controller.document().setShapes({pdf});
   controller.editing().setSelectedShapeIndex(0);
   controller.codes().changeSelected2dCodeType(0);
-  const MobileShapePtr qr = controller.document().shapes()[0];
+  const MobileShapePtr qr = writableShapesOf(controller.document())[0];
   EXPECT_EQ(qr->qrErrorCorrectLevel, 5);  // kept as it was
   EXPECT_EQ(MobileQrEncoding::correctionOption(qr->qrErrorCorrectLevel), 4);
   // 31 bytes: version 4 (33 modules) at level H, where level L needs version 2.

@@ -5,6 +5,7 @@
 #include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/mobile_shape.h"
+#include "mobile_label_editor/tests/mobile_test_shapes.h"
 
 #include <QSignalSpy>
 
@@ -30,7 +31,7 @@ class MobileBarcodeCommands : public testing::Test {
     EXPECT_EQ(controller.codes().addBarcodeShape(QString::fromLatin1(type)).outcome,
               MobileBarcodeInsertOutcome::added);
     controller.document().clearUndoStack();
-    return *controller.document().shapes().back();
+    return *writableShapesOf(controller.document()).back();
   }
   double unitOf(const MobileShape &shape) { return controller.codes().barcodeUnitWidthMmForShape(shape); }
   double componentWidthOf(const MobileShape &shape) {

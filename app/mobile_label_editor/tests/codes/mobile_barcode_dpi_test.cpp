@@ -5,6 +5,7 @@
 #include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
 #include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/editing/mobile_label_editing.h"
+#include "mobile_label_editor/tests/mobile_test_shapes.h"
 
 #include "barcode_readback/barcode_readback.h"
 #include "mobile_label_editor/codes/mobile_barcode_dpi_policy.h"
@@ -24,7 +25,7 @@ class MobileBarcodeDpi : public ZnteLoadFixture {
   MobileShapePtr add(MobileShapeType kind, double x = 40, double y = 30, double width = 10,
                      double height = 10) {
     auto shape = std::make_shared<MobileShape>(kind, x, y, width, height);
-    auto shapes = controller.document().shapes();
+    auto shapes = writableShapesOf(controller.document());
     shapes.push_back(shape);
     controller.document().setShapes(shapes);
     return shape;

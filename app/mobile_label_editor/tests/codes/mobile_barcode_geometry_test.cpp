@@ -10,6 +10,7 @@
 #include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/mobile_shape.h"
+#include "mobile_label_editor/tests/mobile_test_shapes.h"
 #include "testing/bench_timing.h"
 #include "zint/zint_api.h"
 
@@ -34,7 +35,7 @@ class MobileBarcodeGeometryOfShapes : public testing::Test {
     auto shape = std::make_shared<MobileShape>(MobileShapeType::barcode, x, 20, width, 10);
     shape->barcodeType = QString::fromLatin1(type);
     shape->barcodeData = QString::fromLatin1(data);
-    auto shapes = controller.document().shapes();
+    auto shapes = writableShapesOf(controller.document());
     shapes.push_back(shape);
     controller.document().setShapes(shapes);
     return shape;
@@ -126,8 +127,8 @@ TEST_F(MobileBarcodeGeometryOfShapes, UndoCopiesStartUncachedAndDeletedShapesLea
   controller.codes().barcodeGeometryForShape(*code);
   controller.document().pushUndoState();
   controller.document().undo();
-  ASSERT_EQ(controller.document().shapes().size(), 1u);
-  const MobileShapePtr restored = controller.document().shapes()[0];
+  ASSERT_EQ(writableShapesOf(controller.document()).size(), 1u);
+  const MobileShapePtr restored = writableShapesOf(controller.document())[0];
   ASSERT_NE(restored.get(), code.get());
   controller.codes().barcodeGeometryForShape(*restored);
   EXPECT_EQ(calls, 2);
@@ -137,7 +138,7 @@ TEST_F(MobileBarcodeGeometryOfShapes, UndoCopiesStartUncachedAndDeletedShapesLea
   const_cast<MobileShapePtr &>(code).reset();
   EXPECT_TRUE(old.expired());
   add("CODE128", "other");
-  controller.codes().barcodeGeometryForShape(*controller.document().shapes().back());
+  controller.codes().barcodeGeometryForShape(*writableShapesOf(controller.document()).back());
   EXPECT_EQ(controller.codes().barcodeGeometryCache().size(), 2u);
   EXPECT_TRUE(std::none_of(controller.codes().barcodeGeometryCache().begin(),
                            controller.codes().barcodeGeometryCache().end(),

@@ -9,6 +9,7 @@
 #include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/mobile_shape.h"
+#include "mobile_label_editor/tests/mobile_test_shapes.h"
 
 #include <gtest/gtest.h>
 
@@ -115,7 +116,7 @@ TEST_F(MobileDataRecords, RiskyRecordsAndTheJumpWrappingAround) {
   }
 
   // Hidden, the bad barcode makes nothing risky; visible, also its empty data is.
-  controller.document().shapes()[0]->isVisible = false;
+  writableShapesOf(controller.document())[0]->isVisible = false;
   EXPECT_TRUE(controller.codes().riskyDynamicRecordIndices().isEmpty());
   EXPECT_FALSE(controller.codes().jumpToNextRiskyRecord());
   hidden->isVisible = true;
@@ -154,8 +155,8 @@ TEST_F(MobileDataRecords, TheFullListMatchesAPlainScan) {
   QList<int> reference;
   for (int r = 0; r < 1000; ++r) {
     const QString cell = cells[r];
-    const QString ean =
-        mobile_data_linker::resolveMobileLinkerData(controller.document().shapes()[0]->dataLinkers, r);
+    const QString ean = mobile_data_linker::resolveMobileLinkerData(
+        writableShapesOf(controller.document())[0]->dataLinkers, r);
     const QString interleaved = QString::number(98 + r) + cell;
     const bool eanBad = ean.size() != 12 && ean.size() != 13;
     const bool itfBad = interleaved.size() % 2 != 0;

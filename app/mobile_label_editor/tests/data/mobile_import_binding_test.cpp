@@ -177,7 +177,7 @@ TEST_F(MobileImportBinding, ATextWhoseCellIsGoneIsUnboundWhereItStands) {
   lost->boundTableId = QStringLiteral("grid");
   lost->boundCellRow = 1;
   controller.document().setShapes({table, kept, lost});
-  EXPECT_EQ(controller.editing().boundCellTextsOf(*table), (MobileShapeList{kept, lost}));
+  EXPECT_EQ(controller.editing().boundCellTextsOf(*table), (MobileConstShapeList{kept, lost}));
   table->tableRows = 1;
   table->tableRowFractions = {1.0};
   controller.editing().syncBoundCellTexts(*table);
@@ -186,5 +186,5 @@ TEST_F(MobileImportBinding, ATextWhoseCellIsGoneIsUnboundWhereItStands) {
   EXPECT_FALSE(lost->boundTableId.has_value());
   EXPECT_DOUBLE_EQ(lost->x, 20);
   EXPECT_DOUBLE_EQ(lost->y, 10);
-  EXPECT_EQ(controller.editing().boundCellTextsOf(*table), MobileShapeList{kept});
+  EXPECT_EQ(controller.editing().boundCellTextsOf(*table), MobileConstShapeList{kept});
 }

@@ -2,6 +2,7 @@
 #include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
 #include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/editing/mobile_label_editing.h"
+#include "mobile_label_editor/tests/mobile_test_shapes.h"
 #include "mobile_label_editor/text/mobile_text_font_size_policy.h"
 #include "mobile_label_editor/text/mobile_text_layout_policy.h"
 
@@ -18,7 +19,7 @@ class MobileShapeGeometry : public MobileCanvasViewFixture {
     layOut(labelWidth, labelHeight, 8);
     frames->pump();
     controller.editing().setCanvasViewScale(1);
-    MobileShapeList list = controller.document().shapes();
+    MobileShapeList list = writableShapesOf(controller.document());
     list.push_back(std::move(s));
     controller.document().setShapes(list);
     controller.editing().selectShapeAndNavigate(int(list.size()) - 1);
@@ -164,7 +165,7 @@ TEST_F(MobileShapeGeometry, ATurnedTableTakesItsCellTextsAndWhatLiesOnIt) {
   auto text = shape(MobileShapeType::text, 0, 0, 4, 2);
   text->boundTableId = QStringLiteral("t");
   auto free = shape(MobileShapeType::rect, 45, 40, 2, 2);
-  MobileShapeList list = controller.document().shapes();
+  MobileShapeList list = writableShapesOf(controller.document());
   list.push_back(text);
   list.push_back(free);
   controller.document().setShapes(list);

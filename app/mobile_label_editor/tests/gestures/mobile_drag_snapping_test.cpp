@@ -3,6 +3,7 @@
 #include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/gestures/mobile_precision_snap_policy.h"
 #include "mobile_label_editor/shape/mobile_shape_visibility_constraint.h"
+#include "mobile_label_editor/tests/mobile_test_shapes.h"
 
 #include <QSignalSpy>
 
@@ -84,7 +85,7 @@ class MobileDrag : public MobileCanvasViewFixture {
     controller.editing().setCanvasViewScale(1);
   }
   MobileShapePtr add(MobileShapeType type, double x, double y, double w, double h) {
-    MobileShapeList list = controller.document().shapes();
+    MobileShapeList list = writableShapesOf(controller.document());
     list.push_back(shape(type, x, y, w, h));
     controller.document().setShapes(list);
     return list.back();
@@ -228,8 +229,8 @@ TEST_F(MobileDrag, ManyUpdatesInOneFrameRefreshOnce) {
 TEST_F(MobileDrag, ALockedShapeDoesNotMove) {
   add(MobileShapeType::rect, 10, 10, 4, 4);
   controller.editing().setSelectedShapeIndex(0);
-  controller.document().shapes()[0]->locked = true;
+  writableShapesOf(controller.document())[0]->locked = true;
   const double x = controller.document().shapes()[0]->x;
   controller.editing().applyDragWithSnapping(0, 5, 0, 8);
-  EXPECT_EQ(controller.document().shapes()[0]->x, x);
+  EXPECT_EQ(writableShapesOf(controller.document())[0]->x, x);
 }

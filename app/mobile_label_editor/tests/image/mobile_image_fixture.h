@@ -10,6 +10,7 @@
 #include "mobile_label_editor/mobile_editor_screen.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/mobile_shape.h"
+#include "mobile_label_editor/tests/mobile_test_shapes.h"
 #include "testing/config_defaults.h"
 
 #include <nlohmann/json.hpp>
@@ -125,7 +126,7 @@ class MobileImageFixture : public testing::Test {
   }
   MobileShapePtr imageShape(double w = 30, double h = 20) {
     auto shape = std::make_shared<MobileShape>(MobileShapeType::image, 50, 40, w, h);
-    MobileShapeList list = controller.document().shapes();
+    MobileShapeList list = writableShapesOf(controller.document());
     list.push_back(shape);
     controller.document().setShapes(list);
     controller.editing().setSelectedShapeIndex(int(list.size()) - 1);

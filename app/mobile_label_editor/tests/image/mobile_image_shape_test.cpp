@@ -1,6 +1,7 @@
 #include "mobile_image_fixture.h"
 #include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/editing/mobile_label_editing.h"
+#include "mobile_label_editor/tests/mobile_test_shapes.h"
 
 #include <QSemaphore>
 #include <QThreadPool>
@@ -29,9 +30,9 @@ TEST_F(MobileImageShape, TheCropIsClampedOrCleared) {
   };
   std::size_t steps = controller.document().undoStack().size();
   for (const Case &c : cases) {
-    controller.document().shapes()[0]->cropRect = QRectF(0, 0, 0.3, 0.3);
+    writableShapesOf(controller.document())[0]->cropRect = QRectF(0, 0, 0.3, 0.3);
     controller.editing().updateSelectedImageCropRect(c.asked);
-    EXPECT_EQ(controller.document().shapes()[0]->cropRect, c.stored) << c.name;
+    EXPECT_EQ(writableShapesOf(controller.document())[0]->cropRect, c.stored) << c.name;
     EXPECT_EQ(controller.document().undoStack().size(), ++steps) << c.name;
   }
   controller.editing().setSelectedShapeIndex(-1);
@@ -117,8 +118,8 @@ TEST_F(MobileImageShape, AddingFromThePickStateAndAClosedEditorAddsNothing) {
   controller.editing().setPickedPdfPageIndices({1, 2});
   controller.editing().setPickedPdfPath(QStringLiteral("doc.pdf"));
   QCoro::waitFor(controller.editing().addImageShapeFromPickState());
-  ASSERT_EQ(controller.document().shapes().size(), 1u);
-  const MobileShape &added = *controller.document().shapes()[0];
+  ASSERT_EQ(writableShapesOf(controller.document()).size(), 1u);
+  const MobileShape &added = *writableShapesOf(controller.document())[0];
   EXPECT_EQ(added.pdfPages.size(), 2u);
   EXPECT_EQ(added.pdfFilePath, QStringLiteral("doc.pdf"));
   EXPECT_NEAR(added.width, 30, 1e-9);
@@ -129,9 +130,9 @@ TEST_F(MobileImageShape, AddingFromThePickStateAndAClosedEditorAddsNothing) {
   EXPECT_EQ(controller.editing().selectedShapeIndex(), 0);
 
   QCoro::waitFor(controller.editing().addImageShape(root.filePath(QStringLiteral("missing.png"))));
-  ASSERT_EQ(controller.document().shapes().size(), 2u);
-  EXPECT_FALSE(controller.document().shapes()[1]->imageBytes.has_value());
-  EXPECT_NEAR(controller.document().shapes()[1]->height, 30, 1e-9);
+  ASSERT_EQ(writableShapesOf(controller.document()).size(), 2u);
+  EXPECT_FALSE(writableShapesOf(controller.document())[1]->imageBytes.has_value());
+  EXPECT_NEAR(writableShapesOf(controller.document())[1]->height, 30, 1e-9);
 
   {
     // The picture is measured on the thread pool: keep the pool busy so that the close
@@ -148,5 +149,5 @@ TEST_F(MobileImageShape, AddingFromThePickStateAndAClosedEditorAddsNothing) {
     blocker.waitForFinished();
     pool->setMaxThreadCount(threads);
   }
-  EXPECT_EQ(controller.document().shapes().size(), 2u);
+  EXPECT_EQ(writableShapesOf(controller.document()).size(), 2u);
 }

@@ -17,6 +17,7 @@
 #include "mobile_label_editor/image/mobile_file_picker.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/mobile_shape.h"
+#include "mobile_label_editor/tests/mobile_test_shapes.h"
 #include "print/printed_region.h"
 #include "printer_sim/label_interpreter.h"
 #include "printer_sim/printer_simulator.h"
@@ -95,7 +96,7 @@ class PhoneDocumentOpen : public ::testing::Test {
 
   MobileShapePtr add(MobileShapeType type, double x, double y, double w, double h) {
     auto shape = std::make_shared<MobileShape>(type, x, y, w, h);
-    MobileShapeList shapes = document.document().shapes();
+    MobileShapeList shapes = writableShapesOf(document.document());
     shapes.push_back(shape);
     document.document().setShapes(shapes);
     return shape;
@@ -170,7 +171,7 @@ TEST_F(PhoneDocumentOpen, TheDesktopOpensTheSavedLabelAndThePhoneReopensItsSnaps
   ASSERT_TRUE(finish(editor.computerFiles()->retrieveStateFromFile(*written)));
   EXPECT_EQ(editor.labelItems().size(), 7);  // six shapes and the RFID element
   // Every shape's element under the id the save gave it.
-  for (const MobileShapePtr &shape : document.document().shapes()) {
+  for (const MobileConstShapePtr &shape : document.document().shapes()) {
     ASSERT_TRUE(shape->sourceZnteUuid);
     EXPECT_TRUE(editor.labelItems().contains(*shape->sourceZnteUuid)) << shape->sourceZnteUuid->toStdString();
   }
@@ -271,8 +272,9 @@ TEST_F(PhoneDocumentOpen, TheDesktopPrintsTheSavedLabelAndItsMoveReachesThePhone
   MobileLabelContentEditorController reopened;
   ASSERT_TRUE(reopened.document().loadZnteFile(*written));
   ASSERT_EQ(reopened.document().shapes().size(), document.document().shapes().size());
-  const auto moved = std::find_if(reopened.document().shapes().begin(), reopened.document().shapes().end(),
-                                  [&](const MobileShapePtr &s) { return s->type == MobileShapeType::rect; });
+  const auto moved =
+      std::find_if(reopened.document().shapes().begin(), reopened.document().shapes().end(),
+                   [&](const MobileConstShapePtr &s) { return s->type == MobileShapeType::rect; });
   ASSERT_NE(moved, reopened.document().shapes().end());
   EXPECT_NEAR((*moved)->x, box.x + 5, 0.01);
   EXPECT_NEAR((*moved)->y, box.y, 0.01);

@@ -3,6 +3,7 @@
 // back, the RFID lines reach the encoder, and spreadsheet and serial records print per
 // label from the chosen start record.
 #include "mobile_label_editor/print/mobile_print_preview_adapter.h"
+#include "mobile_label_editor/tests/mobile_test_shapes.h"
 
 #include "barcode_readback/barcode_readback.h"
 #include "core/manual_clock.h"
@@ -113,7 +114,7 @@ class PhoneLabelPrint : public ::testing::TestWithParam<PhoneRoundTripCase> {
   MobileShapePtr add(MobileShapeType type, double x, double y, double w, double h, double rotation = 0) {
     auto shape = std::make_shared<MobileShape>(type, x, y, w, h);
     shape->rotation = rotation;
-    MobileShapeList shapes = document.document().shapes();
+    MobileShapeList shapes = writableShapesOf(document.document());
     shapes.push_back(shape);
     document.document().setShapes(shapes);
     return shape;
@@ -293,7 +294,7 @@ TEST_P(PhoneLabelPrint, EveryLinearSymbologyReadsBackExactlyFromThePrintedLabel)
         << cases[i].type;
     document.codes().updateSelectedBarcodeMultiplier(2);
     document.editing().updateSelectedShapePosition(i % 2 == 0 ? 25 : 75, 12 + 24 * double(i / 2));
-    const MobileShape &code = *document.document().shapes().back();
+    const MobileShape &code = *writableShapesOf(document.document()).back();
     ASSERT_EQ(code.barcodeData, QString::fromUtf8(cases[i].data)) << cases[i].type;
     ASSERT_LT(code.width, 46) << cases[i].type;
     // Read with 1.9 mm to either side: the printer's own command draws whole dots a

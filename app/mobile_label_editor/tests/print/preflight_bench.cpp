@@ -15,7 +15,7 @@
 
 TEST(PreflightBench, RecordChecksStayNearTheirFloor) {
   constexpr int kRecords = 10000;
-  std::vector<std::shared_ptr<MobileShape>> shapes;
+  std::vector<std::shared_ptr<const MobileShape>> shapes;
   for (const char *type : {"CODE128", "EAN13", "CODE39", "ITF"}) {
     auto code = std::make_shared<MobileShape>(MobileShapeType::barcode, 25, 15, 20, 10);
     code->barcodeType = QString::fromLatin1(type);

@@ -1,6 +1,7 @@
 // The phone label as desktop elements: the build, the desktop state it borrows and puts
 // back, the element kinds with their options, and which codes print natively.
 #include "mobile_label_editor/print/mobile_print_preview_adapter.h"
+#include "mobile_label_editor/tests/mobile_test_shapes.h"
 
 #include "barcode_readback/barcode_readback.h"
 #include "core/manual_clock.h"
@@ -77,7 +78,7 @@ class PrintPreviewAdapter : public ::testing::Test {
   }
   MobileShapePtr add(MobileShapeType type, double x, double y, double w, double h) {
     auto shape = std::make_shared<MobileShape>(type, x, y, w, h);
-    MobileShapeList shapes = document.document().shapes();
+    MobileShapeList shapes = writableShapesOf(document.document());
     shapes.push_back(shape);
     document.document().setShapes(shapes);
     return shape;

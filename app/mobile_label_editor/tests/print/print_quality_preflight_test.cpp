@@ -16,7 +16,7 @@
 
 namespace {
 
-using Shapes = std::vector<std::shared_ptr<MobileShape>>;
+using Shapes = std::vector<std::shared_ptr<const MobileShape>>;
 
 std::shared_ptr<MobileShape> shapeOf(MobileShapeType type, double x, double y, double w, double h) {
   return std::make_shared<MobileShape>(type, x, y, w, h);

@@ -1,5 +1,6 @@
 #include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
 #include "mobile_label_editor/document/mobile_label_document.h"
+#include "mobile_label_editor/tests/mobile_test_shapes.h"
 #include "mobile_snapshot_fixture.h"
 
 #include "mobile_label_editor/shape/mobile_shape_dump.h"
@@ -94,7 +95,7 @@ class MobileSnapshotWriter : public MobileSnapshotFixture {
 
   static QString dumpOf(const MobileLabelContentEditorController &c) {
     QString text;
-    for (const auto &shape : c.document().shapes()) {
+    for (const auto &shape : writableShapesOf(c.document())) {
       text += mobile_shape_dump::dump(*shape) + QLatin1Char('\n');
     }
     return text;
@@ -127,8 +128,8 @@ TEST_F(MobileSnapshotWriter, AFreshLabelLeavesOutItsOptionalKeys) {
 
 TEST_F(MobileSnapshotWriter, AFullLabelWritesEveryKeyInOrder) {
   buildFullLabel(controller);
-  controller.document().shapes()[0]->znteDescription = QStringLiteral("d");
-  controller.document().shapes()[0]->boundTableId = QStringLiteral("t");
+  writableShapesOf(controller.document())[0]->znteDescription = QStringLiteral("d");
+  writableShapesOf(controller.document())[0]->boundTableId = QStringLiteral("t");
   const Json snapshot = controller.document().createContentSnapshot();
   EXPECT_EQ(snapshot.size(), 61u);
   ASSERT_TRUE(snapshot.contains("excelDataCache"));
@@ -149,12 +150,12 @@ TEST_F(MobileSnapshotWriter, EditsAfterWritingDoNotReachTheMap) {
   buildFullLabel(controller);
   const Json snapshot = controller.document().createContentSnapshot();
   const std::string before = snapshot.dump();
-  MobileShape &text = *controller.document().shapes()[0];
+  MobileShape &text = *writableShapesOf(controller.document())[0];
   text.x = 99;
   text.groupWith.append(QStringLiteral("g3"));
-  controller.document().shapes()[9]->tableColumnFractions[0] = 0.9;
-  controller.document().shapes()[9]->tableMerges[0][0] = 2;
-  controller.document().shapes()[10]->selectedPdfPageIndices.push_back(7);
+  writableShapesOf(controller.document())[9]->tableColumnFractions[0] = 0.9;
+  writableShapesOf(controller.document())[9]->tableMerges[0][0] = 2;
+  writableShapesOf(controller.document())[10]->selectedPdfPageIndices.push_back(7);
   {
     MobileRfidSettings rfid = controller.codes().rfidSettings();
     rfid.dataList[0].data = QStringLiteral("changed");
@@ -180,10 +181,11 @@ TEST_F(MobileSnapshotWriter, ALabelRoundTripsThroughItsSnapshotAndThroughJsonTex
   EXPECT_EQ(dumpOf(throughText), dumpOf(controller));
   EXPECT_EQ(throughText.document().createContentSnapshot().dump(2), first.dump(2));
   // The PDF-backed picture is its page again, one buffer.
-  const MobileShape &pdf = *throughText.document().shapes()[10];
+  const MobileShape &pdf = *writableShapesOf(throughText.document())[10];
   EXPECT_EQ(pdf.imageBytes->constData(), pdf.pdfPages[1].constData());
   // Shapes and the RFID content hold the one registered variable.
-  EXPECT_EQ(throughText.document().shapes()[0]->dataLinkers[1], throughText.codes().sharedLinkers()[0]);
+  EXPECT_EQ(writableShapesOf(throughText.document())[0]->dataLinkers[1],
+            throughText.codes().sharedLinkers()[0]);
   EXPECT_EQ(throughText.codes().rfidDataLinkers()[0], throughText.codes().sharedLinkers()[0]);
 }
 

@@ -1,6 +1,7 @@
 #include "../arrange/mobile_arrange_fixture.h"
 #include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/editing/mobile_label_editing.h"
+#include "mobile_label_editor/tests/mobile_test_shapes.h"
 
 #include "mobile_label_editor/table/mobile_table_track_size_policy.h"
 
@@ -26,7 +27,7 @@ class MobileTableStructure : public MobileArrangeFixture {
     fields.boundCellRow = row;
     fields.boundCellCol = col;
     auto text = std::make_shared<MobileShape>(MobileShapeType::text, 0, 0, 8, 4, std::move(fields));
-    MobileShapeList list = controller.document().shapes();
+    MobileShapeList list = writableShapesOf(controller.document());
     list.push_back(text);
     controller.document().setShapes(list);
     return text;
@@ -42,8 +43,8 @@ TEST_F(MobileTableStructure, InsertOnAnEmptyLabelGivesACentredThreeByThreeAtTheB
   controller.editing().setSelectedShapeIndex(-1);
   controller.document().setTextLayerIndex(0);
   controller.editing().addTableShape();
-  ASSERT_EQ(controller.document().shapes().size(), 1u);
-  const MobileShape &t = *controller.document().shapes()[0];
+  ASSERT_EQ(writableShapesOf(controller.document()).size(), 1u);
+  const MobileShape &t = *writableShapesOf(controller.document())[0];
   EXPECT_EQ(t.type, MobileShapeType::sheet);
   EXPECT_EQ(QRectF(t.x - t.width / 2, t.y - t.height / 2, t.width, t.height), QRectF(32, 22.5, 40, 30));
   EXPECT_DOUBLE_EQ(t.thickness, 1);
@@ -61,17 +62,17 @@ TEST_F(MobileTableStructure, InsertGoesBelowEveryShapeAndOnASmallLabelThinsTheBo
   label(20, 10);
   controller.document().setTextLayerIndex(1);
   controller.editing().addTableShape();
-  ASSERT_EQ(controller.document().shapes().size(), 2u);
-  EXPECT_EQ(controller.document().shapes()[1], table);
-  const MobileShape &t = *controller.document().shapes()[0];
+  ASSERT_EQ(writableShapesOf(controller.document()).size(), 2u);
+  EXPECT_EQ(writableShapesOf(controller.document())[1], table);
+  const MobileShape &t = *writableShapesOf(controller.document())[0];
   EXPECT_NEAR(t.height, 8, 1e-9);
   EXPECT_NEAR(t.width, 40 * 8.0 / 30, 1e-9);
   EXPECT_NEAR(t.thickness, 1, 1e-9);
   EXPECT_EQ(controller.document().textLayerIndex(), 2);
   label(4, 3);
   controller.editing().addTableShape();
-  EXPECT_NEAR(controller.document().shapes()[0]->thickness, controller.document().shapes()[0]->height / 4,
-              1e-9);
+  EXPECT_NEAR(writableShapesOf(controller.document())[0]->thickness,
+              writableShapesOf(controller.document())[0]->height / 4, 1e-9);
   EXPECT_EQ(controller.document().textLayerIndex(), 3);
 }
 
@@ -188,7 +189,7 @@ TEST_F(MobileTableStructure, ATapInACellSelectsTheTextBoundToItsOwnerCell) {
   const MobileShapePtr corner = boundText(0, 0);
   const MobileShapePtr last = boundText(2, 2);
   const auto indexOf = [&](const MobileShapePtr &shape) {
-    const MobileShapeList list = controller.document().shapes();
+    const MobileShapeList list = writableShapesOf(controller.document());
     return int(std::find(list.begin(), list.end(), shape) - list.begin());
   };
   const struct {

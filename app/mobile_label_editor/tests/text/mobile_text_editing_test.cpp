@@ -5,6 +5,7 @@
 #include "mobile_label_editor/mobile_editor_screen.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/mobile_shape.h"
+#include "mobile_label_editor/tests/mobile_test_shapes.h"
 #include "mobile_label_editor/text/mobile_text_sheet_options.h"
 
 #include <gtest/gtest.h>
@@ -31,7 +32,7 @@ class MobileTextEditing : public testing::Test {
     controller.editing().setSelectedShapeIndex(0);
     controller.document().setHasUnsavedChanges(false);
   }
-  MobileShape &text() { return *controller.document().shapes().front(); }
+  MobileShape &text() { return *writableShapesOf(controller.document()).front(); }
   void type(const QString &edit) { controller.editing().onTextSheetChanged(edit); }
   void openForSelectedText() {
     MobileTextSheetOptions options;

@@ -1,6 +1,7 @@
 #include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
 #include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/editing/mobile_label_editing.h"
+#include "mobile_label_editor/tests/mobile_test_shapes.h"
 #include "mobile_undo_fixture.h"
 
 #include <QSignalSpy>
@@ -73,7 +74,7 @@ TEST_F(MobileUndo, UndoThenRedoGivesBackTheSameDocumentAndStackSizes) {
 
   edit([&] { controller.document().setLabelName(QStringLiteral("first")); });
   edit([&] {
-    controller.document().shapes()[0]->x = 44;
+    writableShapesOf(controller.document())[0]->x = 44;
     controller.document().setTextRotationDeg(90);
     controller.document().setPrintSpeed(6);
   });
@@ -100,28 +101,28 @@ TEST_F(MobileUndo, EditingTheLiveDocumentInPlaceNeverReachesAState) {
     std::static_pointer_cast<MobileConstLinker>(shape->dataLinkers[0])->constData = QStringLiteral("b");
   });
   controller.document().undo();
-  const MobileShape &restored = *controller.document().shapes()[0];
+  const MobileShape &restored = *writableShapesOf(controller.document())[0];
   EXPECT_EQ(restored.x, 10.0);
   EXPECT_EQ(restored.tableMerges[0][2], 1);
   EXPECT_EQ(restored.dataLinkers[0]->getDisplayData(), QStringLiteral("a"));
-  EXPECT_NE(controller.document().shapes()[0], shape);
+  EXPECT_NE(writableShapesOf(controller.document())[0], shape);
 
   // The restored shapes are edited in place too: the redo state stays as recorded.
-  controller.document().shapes()[0]->x = 70;
+  writableShapesOf(controller.document())[0]->x = 70;
   controller.document().redo();
-  EXPECT_EQ(controller.document().shapes()[0]->x, 50.0);
+  EXPECT_EQ(writableShapesOf(controller.document())[0]->x, 50.0);
 }
 
 TEST_F(MobileUndo, AStateStillHeldByTheTextSheetIsNotEditedThroughTheLiveDocument) {
   controller.document().setShapes({textShape(QStringLiteral("one"))});
-  edit([&] { controller.document().shapes()[0]->x = 30; });
+  edit([&] { writableShapesOf(controller.document())[0]->x = 30; });
   // The sheet saves both stacks before its first change; cancelling puts them back.
   const MobileEditorStateList saved = controller.document().undoStack();
   controller.document().undo();
-  controller.document().shapes()[0]->x = 99;  // an edit of the sheet, in place
+  writableShapesOf(controller.document())[0]->x = 99;  // an edit of the sheet, in place
   controller.document().restoreUndoHistory({saved, controller.document().redoStack()});
   controller.document().undo();
-  EXPECT_EQ(controller.document().shapes()[0]->x, 10.0);
+  EXPECT_EQ(writableShapesOf(controller.document())[0]->x, 10.0);
 }
 
 TEST_F(MobileUndo, OneOpeningOfTheTextSheetIsOneStep) {
@@ -266,7 +267,7 @@ TEST_F(MobileUndo, EveryStateOfALargePictureSharesTheLiveBuffer) {
   picture->imageBytes = QByteArray(20 * 1024 * 1024, '\x5a');
   controller.document().setShapes({picture});
   for (int i = 0; i < 128; ++i) {
-    edit([&] { controller.document().shapes()[0]->x = 30 + i; });
+    edit([&] { writableShapesOf(controller.document())[0]->x = 30 + i; });
   }
   ASSERT_EQ(controller.document().undoStack().size(), 128u);
   for (const auto &state : controller.document().undoStack()) {
@@ -278,7 +279,7 @@ TEST_F(MobileUndo, EveryStateOfALargePictureSharesTheLiveBuffer) {
 // An edit of something shared in place is recorded by a store that sees it already made:
 // the undo state the store pushes is the document before the edit, so undo takes it back.
 TEST_F(MobileUndo, AChangeInPlaceThenRecordedUndoesToTheDocumentBeforeTheChange) {
-  const auto widthNow = [&] { return controller.document().shapes().front()->width; };
+  const auto widthNow = [&] { return writableShapesOf(controller.document()).front()->width; };
   const struct {
     const char *name;
     bool storePushes;
@@ -295,7 +296,7 @@ TEST_F(MobileUndo, AChangeInPlaceThenRecordedUndoesToTheDocumentBeforeTheChange)
     controller.document().pushUndoState();  // an earlier step, so the stack is never empty
     const std::size_t depth = controller.document().undoStack().size();
     const auto before = c.taken ? controller.document().beginInPlaceChange() : nullptr;
-    controller.document().shapes().front()->width = 12;  // the edit, in place
+    writableShapesOf(controller.document()).front()->width = 12;  // the edit, in place
     controller.document().recordInPlaceChange(before, [&] {
       if (c.storePushes) {
         controller.document().pushUndoState();
@@ -309,8 +310,9 @@ TEST_F(MobileUndo, AChangeInPlaceThenRecordedUndoesToTheDocumentBeforeTheChange)
   }
   // The two in one.
   controller.document().setShapes({std::make_shared<MobileShape>(MobileShapeType::rect, 10, 10, 8, 6)});
-  controller.document().changeInPlaceThenRecord([&] { controller.document().shapes().front()->width = 20; },
-                                                [&] { controller.document().pushUndoState(); });
+  controller.document().changeInPlaceThenRecord(
+      [&] { writableShapesOf(controller.document()).front()->width = 20; },
+      [&] { controller.document().pushUndoState(); });
   EXPECT_EQ(widthNow(), 20);
   controller.document().undo();
   EXPECT_EQ(widthNow(), 8);
@@ -334,17 +336,18 @@ TEST_F(MobileUndo, AShapeChangedThroughTheDocumentIsRecordedBeforeTheChange) {
     SCOPED_TRACE(c.name);
     controller.document().setShapes({textShape(QStringLiteral("held"))});
     controller.document().clearUndoStack();
-    const MobileShapePtr copy = std::make_shared<MobileShape>(*controller.document().shapes()[0]);
-    const MobileShape &target = c.held ? *controller.document().shapes()[0] : *copy;
+    const MobileShapePtr copy = std::make_shared<MobileShape>(*writableShapesOf(controller.document())[0]);
+    const MobileShape &target = c.held ? *writableShapesOf(controller.document())[0] : *copy;
     EXPECT_EQ(controller.document().changeShape(
                   target, [](MobileShape &shape) { shape.x = 42; }, c.record),
               c.changed);
     EXPECT_EQ(target.x, c.changed ? 42.0 : 10.0);
-    EXPECT_EQ(controller.document().shapes()[0]->x, c.changed ? 42.0 : 10.0);
+    EXPECT_EQ(writableShapesOf(controller.document())[0]->x, c.changed ? 42.0 : 10.0);
     ASSERT_EQ(controller.document().undoStack().size(), c.steps);
     if (c.steps > 0) {
       controller.document().undo();
-      EXPECT_EQ(controller.document().shapes()[0]->x, 10.0) << "the step holds the shape before the change";
+      EXPECT_EQ(writableShapesOf(controller.document())[0]->x, 10.0)
+          << "the step holds the shape before the change";
     }
   }
 }

@@ -10,6 +10,7 @@
 #include "mobile_label_editor/image/mobile_file_picker.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/mobile_shape.h"
+#include "mobile_label_editor/tests/mobile_test_shapes.h"
 
 #include <nlohmann/json.hpp>
 
@@ -130,8 +131,9 @@ class ZnteLoadFixture : public testing::Test {
   // The only converted shape of a document with one element.
   MobileShapePtr convertOne(Json values) {
     EXPECT_TRUE(loadDocument(document(Json::object(), {entry("e1", std::move(values))})));
-    EXPECT_EQ(controller.document().shapes().size(), 1u);
-    return controller.document().shapes().empty() ? nullptr : controller.document().shapes().front();
+    EXPECT_EQ(writableShapesOf(controller.document()).size(), 1u);
+    return writableShapesOf(controller.document()).empty() ? nullptr
+                                                           : writableShapesOf(controller.document()).front();
   }
 
   Json savedSeries;

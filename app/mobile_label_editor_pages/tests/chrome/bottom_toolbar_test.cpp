@@ -4,6 +4,7 @@
 #include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
 #include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/editing/mobile_label_editing.h"
+#include "mobile_label_editor/tests/mobile_test_shapes.h"
 #include "mobile_label_editor_pages/chrome/mobile_component_list_panel.h"
 #include "mobile_label_editor_pages/chrome/mobile_editor_bottom_toolbar.h"
 #include "mobile_label_editor_pages/chrome/mobile_multi_select_panels.h"
@@ -94,7 +95,7 @@ TEST_F(BottomToolbar, ATapOnAToolOpensItsPanelAndClearsTheSelectionOnlyWhenTheTo
     EXPECT_EQ(controller->editing().panelMode(), 0);
     EXPECT_EQ(controller->editing().selectedShapeIndex(), c.selectionKept ? 2 : -1);
     EXPECT_TRUE(toolbar()->isToolHighlighted(c.tappedTool));
-    EXPECT_EQ(controller->document().shapes().size(), 4u) << "a tool adds nothing by itself";
+    EXPECT_EQ(writableShapesOf(controller->document()).size(), 4u) << "a tool adds nothing by itself";
   }
 }
 
@@ -282,7 +283,7 @@ TEST_F(BottomToolbar, TheHintFollowsTheCountAndSelectAllGoesOnceAllAreSelected) 
 TEST_F(BottomToolbar, CountedAndLayerActionsReportForTwoSeconds) {
   open(104, 75);
   fourBoxes();
-  for (const auto &box : controller->document().shapes()) {
+  for (const auto &box : writableShapesOf(controller->document())) {
     box->isVisible = false;
   }
   multiSelect({0, 1});
@@ -295,7 +296,7 @@ TEST_F(BottomToolbar, CountedAndLayerActionsReportForTwoSeconds) {
 
   tap(batch()->actionButton(QStringLiteral("mobileLabelEditorBatchShow")));
   EXPECT_EQ(toast(), QStringLiteral("Show: Updated 2 component(s)"));
-  EXPECT_TRUE(controller->document().shapes()[0]->isVisible);
+  EXPECT_TRUE(writableShapesOf(controller->document())[0]->isVisible);
 
   multiSelect({2, 3});  // the topmost two already
   tap(batch()->actionButton(QStringLiteral("mobileLabelEditorBringFront")));
@@ -317,7 +318,7 @@ TEST_F(BottomToolbar, BatchDeleteAsksAboutTheUnlockedOnesOnly) {
   lockedOnly._confirmBatchDelete();
   advance(400);
   EXPECT_EQ(ShowMobileDialogTips::shownDialog(), nullptr) << "nothing to ask";
-  EXPECT_EQ(controller->document().shapes().size(), 4u);
+  EXPECT_EQ(writableShapesOf(controller->document()).size(), 4u);
 
   multiSelect({0, 1, 2, 3});
   tap(batch()->actionButton(QStringLiteral("delete")));
@@ -328,8 +329,8 @@ TEST_F(BottomToolbar, BatchDeleteAsksAboutTheUnlockedOnesOnly) {
   EXPECT_EQ(dialog->content().title, i18n::tr("delete"));
   ShowMobileDialogTips::dismissCurrentDialog(MobileDialogResult::confirm);
   frame();
-  ASSERT_EQ(controller->document().shapes().size(), 1u);
-  EXPECT_TRUE(controller->document().shapes()[0]->locked);
+  ASSERT_EQ(writableShapesOf(controller->document()).size(), 1u);
+  EXPECT_TRUE(writableShapesOf(controller->document())[0]->locked);
 }
 
 TEST_F(BottomToolbar, TheBatchPanelsButtonsAreFingerSizedAndNamedAndDistributeNeedsTwo) {
@@ -364,10 +365,10 @@ TEST_F(BottomToolbar, TheBatchPanelsButtonsAreFingerSizedAndNamedAndDistributeNe
   }
   EXPECT_TRUE(batch()->distributeButton(0)->isEnabled());
   EXPECT_EQ(batch()->distributeButton(1)->toolTip(), QStringLiteral("Space -V"));
-  const double before = controller->document().shapes()[0]->y;
+  const double before = writableShapesOf(controller->document())[0]->y;
   tap(batch()->moveButton(QStringLiteral("down")));
-  EXPECT_NEAR(controller->document().shapes()[0]->y, before + 1, 1e-9);
-  EXPECT_NEAR(controller->document().shapes()[1]->y, before, 1e-9) << "only the selected ones move";
+  EXPECT_NEAR(writableShapesOf(controller->document())[0]->y, before + 1, 1e-9);
+  EXPECT_NEAR(writableShapesOf(controller->document())[1]->y, before, 1e-9) << "only the selected ones move";
 
   // With one component the distribute buttons say why they do nothing.
   controller->editing().setMultiSelectedIndices({1});
@@ -376,9 +377,9 @@ TEST_F(BottomToolbar, TheBatchPanelsButtonsAreFingerSizedAndNamedAndDistributeNe
   QToolButton *distribute = alone->distributeButton(0);
   EXPECT_FALSE(distribute->isEnabled());
   EXPECT_EQ(distribute->toolTip(), QStringLiteral("Space -H (requires at least 2 components)"));
-  const double x = controller->document().shapes()[1]->x;
+  const double x = writableShapesOf(controller->document())[1]->x;
   distribute->click();
-  EXPECT_EQ(controller->document().shapes()[1]->x, x);
+  EXPECT_EQ(writableShapesOf(controller->document())[1]->x, x);
   delete alone;
 }
 

@@ -1,6 +1,7 @@
 // The component list's refresh after one of 1000 shapes moved, against its floor: making
 // the 1000 row records and filtering them, the part of a refresh no list can skip.
 #include "mobile_label_editor/document/mobile_label_document.h"
+#include "mobile_label_editor/tests/mobile_test_shapes.h"
 #include "mobile_label_editor_pages/chrome/mobile_component_list_panel.h"
 #include "panels/panel_gallery.h"
 
@@ -29,7 +30,7 @@ TEST_F(ComponentListBench, ARefreshAfterOneMoveCostsLittleMoreThanMakingTheRows)
   ASSERT_EQ(list->shownRows().size(), 1000u);
   const int made = list->rowWidgetsMade();
 
-  const MobileShapePtr moved = controller.document().shapes()[500];
+  const MobileShapePtr moved = writableShapesOf(controller.document())[500];
   double step = 0.1;
   const auto [refreshNs, floorNs, pairedRatio] = testing_support::timedInTurns(
       9,

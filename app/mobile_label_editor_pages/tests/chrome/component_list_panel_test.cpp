@@ -270,7 +270,7 @@ TEST_F(ComponentList, ADragKeepsTheSelectionOnItsShapeAndMovesTheLegacyLayer) {
   ASSERT_EQ(names(), (QStringList{QStringLiteral("Text"), QStringLiteral("Line"), QStringLiteral("Text"),
                                   QStringLiteral("Rectangle")}));
   dragHandle(0, 3);  // c to the bottom
-  EXPECT_EQ(controller.document().shapes(), (MobileShapeList{c, a, b}));
+  EXPECT_EQ(controller.document().shapes(), (MobileConstShapeList{c, a, b}));
   EXPECT_EQ(controller.editing().selectedShapeIndex(), 0);
   EXPECT_EQ(controller.editing().multiSelectedIndices(), (MobileIndexSet{0, 1}));
   EXPECT_EQ(controller.document().textLayerIndex(), 2);
@@ -296,7 +296,7 @@ TEST_F(ComponentList, WhileFilteringADropChangesNothingAndALongPressStartsADrag)
   open();
   list->searchField()->setText(QStringLiteral("e"));
   list->_reorderLayers(0, 2);
-  EXPECT_EQ(controller.document().shapes(), (MobileShapeList{a, b}));
+  EXPECT_EQ(controller.document().shapes(), (MobileConstShapeList{a, b}));
   EXPECT_TRUE(controller.document().undoStack().empty());
   list->searchField()->clear();
 
@@ -311,7 +311,7 @@ TEST_F(ComponentList, WhileFilteringADropChangesNothingAndALongPressStartsADrag)
   QCoreApplication::sendEvent(top, &move);
   QTest::mouseRelease(top, Qt::LeftButton, {}, end);
   flush();
-  EXPECT_EQ(controller.document().shapes(), (MobileShapeList{b, a}));
+  EXPECT_EQ(controller.document().shapes(), (MobileConstShapeList{b, a}));
   EXPECT_EQ(controller.editing().selectedShapeIndex(), -1);  // a drag is no tap
 }
 

@@ -7,6 +7,7 @@
 #include "mobile_label_editor/drafts/mobile_draft_snapshot_policy.h"
 #include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/print/mobile_print_preview_adapter.h"
+#include "mobile_label_editor/tests/mobile_test_shapes.h"
 #include "mobile_label_editor_pages/chrome/mobile_editor_app_bar.h"
 #include "mobile_label_editor_pages/chrome/mobile_editor_exit.h"
 #include "mobile_label_editor_pages/manual/mobile_user_manual_page.h"
@@ -145,7 +146,7 @@ TEST_F(AppBar, TheMenuListsSevenEntriesWithPasteAsTheClipboardWasWhenItOpened) {
   EXPECT_TRUE(bar()->menu()->actions()[4]->isEnabled());
   bar()->menu()->actions()[4]->trigger();
   frame();
-  EXPECT_EQ(controller->document().shapes().size(), 3u);
+  EXPECT_EQ(writableShapesOf(controller->document()).size(), 3u);
 
   MobileLabelEditing::shapeClipboard().reset();
   bar()->_onMenuSelected(QStringLiteral("paste"));
@@ -160,14 +161,14 @@ TEST_F(AppBar, DeleteAllContentAsksFirst) {
   EXPECT_EQ(dialog()->content().title, i18n::tr("mobileLabelEditorConfirmDelete"));
   EXPECT_EQ(dialog()->content().message, i18n::tr("mobileLabelEditorDeleteAllContentConfirm"));
   answer(MobileDialogResult::cancel);
-  EXPECT_EQ(controller->document().shapes().size(), 1u);
+  EXPECT_EQ(writableShapesOf(controller->document()).size(), 1u);
   bar()->_onMenuSelected(QStringLiteral("delete"));
   answer(MobileDialogResult::confirm);
-  EXPECT_TRUE(controller->document().shapes().empty());
+  EXPECT_TRUE(writableShapesOf(controller->document()).empty());
   EXPECT_TRUE(controller->document().hasUnsavedChanges());
   EXPECT_EQ(toast(), i18n::tr("mobileLabelEditorContentDeleted"));
   controller->document().undo();
-  EXPECT_EQ(controller->document().shapes().size(), 1u) << "one undo step";
+  EXPECT_EQ(writableShapesOf(controller->document()).size(), 1u) << "one undo step";
 }
 
 TEST_F(AppBar, HelpOpensTheUserManual) {
@@ -421,7 +422,7 @@ TEST_F(AppBar, NothingChangedSinceTheLastSaveLeavesWithoutTheQuestion) {
     open(60, 40);
     const int editorDepth = shell->depth();
     controller->editing().addTextWidget();
-    controller->document().setShapes(controller->document().shapes());
+    controller->document().setShapes(writableShapesOf(controller->document()));
     settle();
     if (c.saveFile) {
       QCoro::waitFor(bar()->_handleSave());

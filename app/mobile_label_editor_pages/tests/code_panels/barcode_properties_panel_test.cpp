@@ -5,6 +5,7 @@
 #include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
 #include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/editing/mobile_label_editing.h"
+#include "mobile_label_editor/tests/mobile_test_shapes.h"
 
 #include "i18n/app_localization.h"
 #include "mobile_label_editor/data/mobile_data_linker.h"
@@ -67,7 +68,7 @@ class BarcodePanel : public EditorPageFixture {
   }
   int barcodeCount() const {
     int count = 0;
-    for (const auto &s : controller->document().shapes()) {
+    for (const auto &s : writableShapesOf(controller->document())) {
       count += s->type == MobileShapeType::barcode;
     }
     return count;
@@ -169,7 +170,7 @@ TEST_F(BarcodePanel, TheToolShowsThePanelOnTheDataTabAndTheAddButtonUsesItsSymbo
   panel()->setSymbologyIndex(5);
   tapAdd();
   ASSERT_EQ(barcodeCount(), 1);
-  EXPECT_EQ(controller->document().shapes().back()->barcodeType, QStringLiteral("EAN13"));
+  EXPECT_EQ(writableShapesOf(controller->document()).back()->barcodeType, QStringLiteral("EAN13"));
   EXPECT_FALSE(panel()->isInserting());
 
   // A new selection makes the panel afresh; its data tab copies nothing of the barcode.
@@ -179,7 +180,7 @@ TEST_F(BarcodePanel, TheToolShowsThePanelOnTheDataTabAndTheAddButtonUsesItsSymbo
   // next barcode added is of that kind.
   panel()->setSymbologyIndex(1);
   tapAdd();
-  EXPECT_EQ(controller->document().shapes().back()->barcodeType, QStringLiteral("CODE39"));
+  EXPECT_EQ(writableShapesOf(controller->document()).back()->barcodeType, QStringLiteral("CODE39"));
 }
 
 TEST_F(BarcodePanel, TheDoesNotFitDialogSaysTheSizesInTheDisplayUnit) {
@@ -236,7 +237,7 @@ TEST_F(BarcodePanel, ABlockedInsertionAddsOnlyWhatTheDialogAnswerAllows) {
     EXPECT_EQ(barcodeCount(), c.added);
     EXPECT_FALSE(panel()->isInserting());
     if (c.added) {
-      const MobileShape &code = *controller->document().shapes().back();
+      const MobileShape &code = *writableShapesOf(controller->document()).back();
       EXPECT_GT(code.width, 20.0) << "wider than the label";
       EXPECT_TRUE(page->canvasArea()->contentNode()->find(QStringLiteral("editor_out_of_bounds_0")))
           << "marked in red on the canvas";
@@ -266,7 +267,7 @@ TEST_F(BarcodePanel, HidingTheTextAddsABarcodeThatFitsWithoutIt) {
   saveScreen(QStringLiteral("barcode_properties_panel_does_not_fit_hide_text"));
   answer(MobileDialogResult::confirm);
   ASSERT_EQ(barcodeCount(), 1);
-  EXPECT_FALSE(controller->document().shapes().back()->showHumanReadableText);
+  EXPECT_FALSE(writableShapesOf(controller->document()).back()->showHumanReadableText);
 }
 
 TEST_F(BarcodePanel, APanelClosedOrAControllerReplacedDuringTheDialogAddsNothing) {
@@ -378,7 +379,7 @@ TEST_F(BarcodePanel, ADismissedSharedVariablePickerChangesNothing) {
   [](QCoro::Task<> t) -> QCoro::Task<> { co_await std::move(t); }(tab()->chooseMenuEntry(4));
   frame();
   EXPECT_EQ(shown, 1);
-  EXPECT_EQ(controller->document().shapes()[0]->dataLinkers[0], before);
+  EXPECT_EQ(writableShapesOf(controller->document())[0]->dataLinkers[0], before);
   EXPECT_EQ(panel()->dataSourceMenuIndex(), 0);
 }
 
@@ -413,7 +414,7 @@ TEST_F(BarcodePanel, EachSourceKindShowsItsEditor) {
   EXPECT_NE(find<LabelEditorDropdownOriginal>(QStringLiteral("barcode_shared_internal_type_dropdown")),
             nullptr);
   // Without a variable: the grey notice alone.
-  QWidget *none = tab()->buildSharedVariableView(controller->document().shapes()[0], nullptr);
+  QWidget *none = tab()->buildSharedVariableView(writableShapesOf(controller->document())[0], nullptr);
   none->setParent(tab());
   ASSERT_NE(none->findChild<QLabel *>(QStringLiteral("sharedVariableNoneHint")), nullptr);
   EXPECT_TRUE(none->findChild<QLabel *>(QStringLiteral("sharedVariableNoneHint"))
@@ -443,15 +444,15 @@ TEST_F(BarcodePanel, TheDataFieldKeepsWhatIsTypedAcrossRebuildsAndRefillsForAnot
   // A scan into the second, constant segment leaves the first.
   tab()->_applyScannedToBarcode({QStringLiteral("QR-TEXT"), MobileScanFormat::qrCode});
   frame();
-  const auto &segments = controller->document().shapes()[0]->dataLinkers;
+  const auto segments = writableShapesOf(controller->document())[0]->dataLinkers;
   EXPECT_EQ(std::static_pointer_cast<MobileConstLinker>(segments[0])->constData, QStringLiteral("AAA1"));
   EXPECT_EQ(std::static_pointer_cast<MobileConstLinker>(segments[1])->constData, QStringLiteral("QR-TEXT"));
-  EXPECT_EQ(controller->document().shapes()[0]->barcodeType, QStringLiteral("CODE128"))
+  EXPECT_EQ(writableShapesOf(controller->document())[0]->barcodeType, QStringLiteral("CODE128"))
       << "a QR code keeps the symbology";
   // One undo step takes the scan back out of the segment it went into.
   controller->document().undo();
   frame();
-  const auto &undone = controller->document().shapes()[0]->dataLinkers;
+  const auto undone = writableShapesOf(controller->document())[0]->dataLinkers;
   EXPECT_EQ(std::static_pointer_cast<MobileConstLinker>(undone[1])->constData, QStringLiteral("BBB"));
   EXPECT_EQ(std::static_pointer_cast<MobileConstLinker>(undone[0])->constData, QStringLiteral("AAA1"));
 }
@@ -461,14 +462,14 @@ TEST_F(BarcodePanel, ScanningAnEan13SetsTheDataFirstThenTheSymbology) {
   selectBarcode(QStringLiteral("CODE128"));
   tab()->_applyScannedToBarcode({QStringLiteral("4006381333931"), MobileScanFormat::ean13});
   frame();
-  const MobileShapePtr code = controller->document().shapes()[0];
+  const MobileShapePtr code = writableShapesOf(controller->document())[0];
   EXPECT_EQ(code->barcodeData, QStringLiteral("4006381333931"));
   EXPECT_EQ(code->barcodeType, QStringLiteral("EAN13"));
   EXPECT_EQ(panel()->symbologyIndex(), 5);
   controller->document().undo();
   frame();
-  EXPECT_EQ(controller->document().shapes()[0]->barcodeType, QStringLiteral("CODE128"));
-  EXPECT_EQ(controller->document().shapes()[0]->barcodeData, QStringLiteral("4006381333931"))
+  EXPECT_EQ(writableShapesOf(controller->document())[0]->barcodeType, QStringLiteral("CODE128"));
+  EXPECT_EQ(writableShapesOf(controller->document())[0]->barcodeData, QStringLiteral("4006381333931"))
       << "the data came first";
 
   // Without a barcode only the next barcode's data changes.
@@ -491,7 +492,8 @@ TEST_F(BarcodePanel, TheSerialDirectionActsOnlyOnAChangeAndTheStartValueStoresAL
   EXPECT_EQ(controller->document().undoStack().size(), undoBefore) << "increment again: nothing";
   QTest::mouseClick(find<QPushButton>(QStringLiteral("serialSourceDirectionSecond")), Qt::LeftButton);
   frame();
-  EXPECT_EQ(std::static_pointer_cast<MobileSerialLinker>(controller->document().shapes()[0]->dataLinkers[0])
+  EXPECT_EQ(std::static_pointer_cast<MobileSerialLinker>(
+                writableShapesOf(controller->document())[0]->dataLinkers[0])
                 ->stepMode,
             1);
   EXPECT_EQ(find<QWidget>(QStringLiteral("barcode_serial_reset_toggle")), nullptr)
@@ -501,12 +503,14 @@ TEST_F(BarcodePanel, TheSerialDirectionActsOnlyOnAChangeAndTheStartValueStoresAL
   controller->editing().onTextSheetChanged(QStringLiteral("500"));
   controller->editing().commitTextSheet();
   frame();
-  EXPECT_EQ(std::static_pointer_cast<MobileSerialLinker>(controller->document().shapes()[0]->dataLinkers[0])
+  EXPECT_EQ(std::static_pointer_cast<MobileSerialLinker>(
+                writableShapesOf(controller->document())[0]->dataLinkers[0])
                 ->serialData,
             QStringLiteral("500"));
   controller->document().undo();
   frame();
-  EXPECT_EQ(std::static_pointer_cast<MobileSerialLinker>(controller->document().shapes()[0]->dataLinkers[0])
+  EXPECT_EQ(std::static_pointer_cast<MobileSerialLinker>(
+                writableShapesOf(controller->document())[0]->dataLinkers[0])
                 ->serialData,
             QStringLiteral("12345678"));
 
@@ -522,9 +526,9 @@ TEST_F(BarcodePanel, TheSerialDirectionActsOnlyOnAChangeAndTheStartValueStoresAL
   EXPECT_EQ(seed->shownText(), QStringLiteral("A100"));
   QTest::mouseClick(seed, Qt::LeftButton);
   type(QStringLiteral("A200"));
-  ASSERT_EQ(controller->document().shapes()[0]->dataLinkers.size(), 1u);
-  auto stored =
-      std::dynamic_pointer_cast<MobileSerialLinker>(controller->document().shapes()[0]->dataLinkers[0]);
+  ASSERT_EQ(writableShapesOf(controller->document())[0]->dataLinkers.size(), 1u);
+  auto stored = std::dynamic_pointer_cast<MobileSerialLinker>(
+      writableShapesOf(controller->document())[0]->dataLinkers[0]);
   ASSERT_NE(stored, nullptr);
   EXPECT_EQ(stored->serialData, QStringLiteral("A200"));
   EXPECT_EQ(stored->step, 5);
@@ -572,8 +576,8 @@ TEST_F(BarcodePanel, TheDateEditorUsesTheBarcodeFieldsAndKeepsTheTypedPatternFor
   tapLauncher(QStringLiteral("dateSourceCustomFormat"));
   controller->editing().onTextSheetChanged(QStringLiteral("yyyy"));
   frame();
-  const auto stored =
-      std::dynamic_pointer_cast<MobileDateTimeLinker>(controller->document().shapes()[0]->dataLinkers[0]);
+  const auto stored = std::dynamic_pointer_cast<MobileDateTimeLinker>(
+      writableShapesOf(controller->document())[0]->dataLinkers[0]);
   ASSERT_NE(stored, nullptr);
   EXPECT_EQ(stored->customFormat, QStringLiteral("yyyy"));
   controller->editing().commitTextSheet();
@@ -609,8 +613,8 @@ TEST_F(BarcodePanel, TheSerialResetFieldsShowWhileIncrementingWithTheirErrorLine
 
   tapLauncher(QStringLiteral("barcode_serial_reset_value"));
   type(QStringLiteral("2"));
-  const auto stored =
-      std::static_pointer_cast<MobileSerialLinker>(controller->document().shapes()[0]->dataLinkers[0]);
+  const auto stored = std::static_pointer_cast<MobileSerialLinker>(
+      writableShapesOf(controller->document())[0]->dataLinkers[0]);
   EXPECT_EQ(stored->resetValue, QStringLiteral("2"));
   EXPECT_EQ(find<QLabel>(QStringLiteral("barcode_serial_reset_error")), nullptr);
   EXPECT_EQ(find<LauncherField>(QStringLiteral("barcode_serial_reset_value"))->shownText(),
@@ -624,8 +628,8 @@ TEST_F(BarcodePanel, TheInputFieldsEditTheShownSourceAndRefillForAnotherSource) 
   EXPECT_EQ(find<LauncherField>(QStringLiteral("inputPromptField"))->shownText(), QStringLiteral("Lot"));
   tapLauncher(QStringLiteral("inputPromptField"));
   type(QStringLiteral("Batch"));
-  const auto stored =
-      std::dynamic_pointer_cast<MobileInputLinker>(controller->document().shapes()[0]->dataLinkers[0]);
+  const auto stored = std::dynamic_pointer_cast<MobileInputLinker>(
+      writableShapesOf(controller->document())[0]->dataLinkers[0]);
   ASSERT_NE(stored, nullptr);
   EXPECT_EQ(stored->varName, QStringLiteral("Batch"));
   EXPECT_EQ(find<LauncherField>(QStringLiteral("inputPromptField"))->shownText(), QStringLiteral("Batch"));
@@ -648,7 +652,7 @@ TEST_F(BarcodePanel, MenuChoicesSwitchTheKindOrRunTheImportsWithoutTouchingTheIn
   tapLauncher(QStringLiteral("barcodeDataField"));
   type(QStringLiteral("NEXT-1"));
   EXPECT_EQ(controller->editing().pendingBarcodeData(), QStringLiteral("NEXT-1"));
-  EXPECT_TRUE(controller->document().shapes().empty());
+  EXPECT_TRUE(writableShapesOf(controller->document()).empty());
 
   selectBarcode(QStringLiteral("CODE128"), {std::make_shared<MobileConstLinker>(QStringLiteral("A1"))});
   EXPECT_NE(tab()->advancedEntry(), nullptr);
@@ -674,8 +678,9 @@ TEST_F(BarcodePanel, MenuChoicesSwitchTheKindOrRunTheImportsWithoutTouchingTheIn
   [](QCoro::Task<> t) -> QCoro::Task<> { co_await std::move(t); }(tab()->chooseMenuEntry(1));
   frame();
   EXPECT_EQ(panel()->dataSourceMenuIndex(), 1);
-  ASSERT_EQ(controller->document().shapes()[0]->dataLinkers.size(), 1u);
-  EXPECT_NE(std::dynamic_pointer_cast<MobileSerialLinker>(controller->document().shapes()[0]->dataLinkers[0]),
+  ASSERT_EQ(writableShapesOf(controller->document())[0]->dataLinkers.size(), 1u);
+  EXPECT_NE(std::dynamic_pointer_cast<MobileSerialLinker>(
+                writableShapesOf(controller->document())[0]->dataLinkers[0]),
             nullptr);
   EXPECT_EQ(tab()->editor()->objectName(), QStringLiteral("serialSourceEditor"));
 }

@@ -6,6 +6,7 @@
 #include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_shape.h"
+#include "mobile_label_editor/tests/mobile_test_shapes.h"
 #include "mobile_label_editor_pages/panels/barcode_properties_panel.h"
 #include "mobile_label_editor_pages/panels/gs1_ai_builder_sheet.h"
 #include "mobile_label_editor_pages/panels/label_editor_dropdown.h"
@@ -47,7 +48,7 @@ class SymbologyTab : public PanelGallery {
   MobileShape &add(const QString &type) {
     const MobileBarcodeInsertResult result = controller.codes().addBarcodeShape(type);
     EXPECT_NE(result.outcome, MobileBarcodeInsertOutcome::blocked) << type.toStdString();
-    return *controller.document().shapes()[std::size_t(controller.editing().selectedShapeIndex())];
+    return *writableShapesOf(controller.document())[std::size_t(controller.editing().selectedShapeIndex())];
   }
   void build(int tab = 1) {
     panel = new BarcodePropertiesPanel;
@@ -177,7 +178,7 @@ TEST_F(SymbologyTab, TheGs1RowsShowOnlyInGs1Mode) {
   }
   // The parentheses switch has no mirror: it shows the barcode's own flag.
   tap(toggle(QStringLiteral("gs1ParensMode")));
-  EXPECT_TRUE(controller.document().shapes()[0]->code128Gs1Parens);
+  EXPECT_TRUE(writableShapesOf(controller.document())[0]->code128Gs1Parens);
   EXPECT_TRUE(toggle(QStringLiteral("gs1ParensMode"))->value());
   saveScreen(QStringLiteral("barcode_symbology_tab_code128_gs1"));
 }
@@ -200,11 +201,11 @@ TEST_F(SymbologyTab, WithNothingSelectedTheChoicesAreThePanelsAndTheMirrorsAreOf
   enter(QStringLiteral("mobileBarcodeBorderWidth"), 9);
   EXPECT_EQ(field(QStringLiteral("mobileBarcodeBorderWidth"))->params().value, 9);
   EXPECT_EQ(controller.document().undoStack().size(), undo);
-  EXPECT_EQ(controller.document().shapes()[0]->barcodeType, QStringLiteral("CODE128"));
+  EXPECT_EQ(writableShapesOf(controller.document())[0]->barcodeType, QStringLiteral("CODE128"));
   // The next barcode added is of the chosen symbology.
   QCoro::Task<> adding = panel->_addBarcode();
   flush();
-  EXPECT_EQ(controller.document().shapes().back()->barcodeType, QStringLiteral("ITF14"));
+  EXPECT_EQ(writableShapesOf(controller.document()).back()->barcodeType, QStringLiteral("ITF14"));
 }
 
 TEST_F(SymbologyTab, TheAutoFitTargetOutlivesATabSwitchButNotThePanel) {
@@ -267,9 +268,9 @@ TEST_F(SymbologyTab, OnlyTheGeneralControlsRecordAnUndoStep) {
     EXPECT_EQ(controller.document().undoStack().size(), undo + std::size_t(c.steps));
   }
   // Each option reached the barcode: the supplement as 5 digits, the start char as D.
-  EXPECT_EQ(controller.document().shapes()[11]->ean13AddDigitSupplement, 5);
-  EXPECT_EQ(controller.document().shapes()[13]->codabarStartChar, 3);
-  EXPECT_EQ(controller.document().shapes()[14]->itf14BorderType, 1);
+  EXPECT_EQ(writableShapesOf(controller.document())[11]->ean13AddDigitSupplement, 5);
+  EXPECT_EQ(writableShapesOf(controller.document())[13]->codabarStartChar, 3);
+  EXPECT_EQ(writableShapesOf(controller.document())[14]->itf14BorderType, 1);
 }
 
 TEST_F(SymbologyTab, AResponsiveRowStacksBelowItsWidthRule) {
@@ -396,7 +397,7 @@ TEST_F(SymbologyTab, AMirrorSwitchFlipsTheBarcodeAndUndoRestoresIt) {
   controller.document().undo();
   flush();
   const MobileShape &restored =
-      *controller.document().shapes()[std::size_t(controller.editing().selectedShapeIndex())];
+      *writableShapesOf(controller.document())[std::size_t(controller.editing().selectedShapeIndex())];
   EXPECT_TRUE(restored.isBarcodeMirrorHorizontal);
   EXPECT_FALSE(restored.isBarcodeMirrorVertical);
   EXPECT_FALSE(mirror(false)->value());

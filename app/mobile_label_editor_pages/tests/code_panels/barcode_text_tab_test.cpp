@@ -9,6 +9,7 @@
 #include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_shape.h"
+#include "mobile_label_editor/tests/mobile_test_shapes.h"
 #include "mobile_label_editor_pages/panels/barcode_properties_panel.h"
 #include "mobile_label_editor_pages/panels/label_editor_dropdown.h"
 #include "mobile_label_editor_pages/panels/number_input_widget.h"
@@ -52,7 +53,7 @@ class TextTab : public PanelGallery {
   MobileShape &add(const QString &type) {
     const MobileBarcodeInsertResult result = controller.codes().addBarcodeShape(type);
     EXPECT_NE(result.outcome, MobileBarcodeInsertOutcome::blocked) << type.toStdString();
-    return *controller.document().shapes()[std::size_t(controller.editing().selectedShapeIndex())];
+    return *writableShapesOf(controller.document())[std::size_t(controller.editing().selectedShapeIndex())];
   }
   void build() {
     panel = new BarcodePropertiesPanel;
@@ -231,5 +232,5 @@ TEST_F(TextTab, WithoutABarcodeTheTabShowsItsMirrorsAndChangesNothing) {
   EXPECT_EQ(field(QStringLiteral("fontSize"))->params().value, 20);
   EXPECT_FALSE(toggle(QStringLiteral("textReverse"))->value());
   EXPECT_EQ(controller.document().undoStack().size(), undo);
-  EXPECT_EQ(controller.document().shapes()[0]->barcodeTextAlign, 1);
+  EXPECT_EQ(writableShapesOf(controller.document())[0]->barcodeTextAlign, 1);
 }

@@ -7,6 +7,7 @@
 #include "mobile_label_editor/data/mobile_serial_linker.h"
 #include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/editing/mobile_label_editing.h"
+#include "mobile_label_editor/tests/mobile_test_shapes.h"
 #include "mobile_label_editor_pages/chrome/mobile_editor_bottom_toolbar.h"
 #include "mobile_label_editor_pages/mobile_canvas_area.h"
 #include "mobile_label_editor_pages/panels/gs1_ai_builder_sheet.h"
@@ -64,7 +65,7 @@ class QrCodePanelOnScreen : public EditorPageFixture {
     frame();
     frame();
     const int index = controller->editing().selectedShapeIndex();
-    return index >= 0 ? controller->document().shapes()[std::size_t(index)] : nullptr;
+    return index >= 0 ? writableShapesOf(controller->document())[std::size_t(index)] : nullptr;
   }
   void openCodeTab() {
     QTest::mouseClick(panel()->tabButton(1), Qt::LeftButton);

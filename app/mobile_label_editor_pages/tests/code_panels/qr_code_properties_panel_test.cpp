@@ -5,6 +5,7 @@
 #include "i18n/app_localization.h"
 #include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/editing/mobile_label_editing.h"
+#include "mobile_label_editor/tests/mobile_test_shapes.h"
 #include "mobile_label_editor_pages/panels/advanced_data_options.h"
 #include "mobile_label_editor_pages/panels/data_source_config.h"
 #include "mobile_pages/mobile_bottom_sheet.h"
@@ -74,21 +75,21 @@ TEST_F(QrCodePanel, WithoutACodeTheChosenKindShowsItsDefaultsEditsOnlyTheCopiesA
     }
     type(c.numberRow, "9");
     EXPECT_EQ(number(c.numberRow)->params().value, 9) << "the copy holds the edit";
-    EXPECT_EQ(controller.document().shapes().size(), 1u);
+    EXPECT_EQ(writableShapesOf(controller.document()).size(), 1u);
     EXPECT_EQ(controller.document().undoStack().size(), undo);
     EXPECT_FALSE(controller.document().hasUnsavedChanges()) << "the document is untouched";
 
     QTest::mouseClick(panel->addButton(), Qt::LeftButton);
     flush();
-    ASSERT_EQ(controller.document().shapes().size(), 2u);
-    EXPECT_EQ(controller.document().shapes()[1]->type, c.type);
+    ASSERT_EQ(writableShapesOf(controller.document()).size(), 2u);
+    EXPECT_EQ(writableShapesOf(controller.document())[1]->type, c.type);
     EXPECT_EQ(controller.editing().selectedShapeIndex(), 1);
     EXPECT_EQ(controller.document().undoStack().size(), undo + 1);
     // After the next frame the panel reads the new code.
     frame();
     EXPECT_EQ(number(c.numberRow)->params().value,
-              c.type == Type::dataMatrix ? controller.document().shapes()[1]->dataMatrixXDimension
-                                         : controller.document().shapes()[1]->qrSize);
+              c.type == Type::dataMatrix ? writableShapesOf(controller.document())[1]->dataMatrixXDimension
+                                         : writableShapesOf(controller.document())[1]->qrSize);
     controller.document().setShapes({});
     controller.editing().setSelectedShapeIndex(-1);
   }
@@ -252,13 +253,13 @@ TEST_F(QrCodePanel, AKindChangeKeepsTheDataAndTheNextFrameShowsTheNewCodesRows) 
   panel->typeDropdown()->params().onChanged(0);
   flush();
   frame();
-  EXPECT_EQ(controller.document().shapes()[0], qr);
+  EXPECT_EQ(writableShapesOf(controller.document())[0], qr);
   EXPECT_EQ(controller.document().undoStack().size(), undo);
 
   panel->typeDropdown()->params().onChanged(1);
   EXPECT_EQ(panel->state().qrCodeTypeIndex, 1) << "at once";
   flush();
-  const MobileShapePtr changed = controller.document().shapes()[0];
+  const MobileShapePtr changed = writableShapesOf(controller.document())[0];
   ASSERT_EQ(changed->type, Type::dataMatrix);
   EXPECT_EQ(changed->dataMatrixData, QStringLiteral("KEEP-ME"));
   EXPECT_EQ(controller.document().undoStack().size(), undo + 1);

@@ -5,6 +5,7 @@
 #include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_editor_screen.h"
+#include "mobile_label_editor/tests/mobile_test_shapes.h"
 #include "mobile_label_editor_pages/panels/data_source_hosts.h"
 #include "mobile_label_editor_pages/panels/excel_source_config.h"
 #include "mobile_label_editor_pages/panels/label_editor_dropdown.h"
@@ -39,8 +40,8 @@ class CodeDataSource : public PanelGallery {
     DataSourceConfigParams params;
     params.getShape = [this]() -> std::shared_ptr<const MobileShape> {
       const int i = controller.editing().selectedShapeIndex();
-      return i >= 0 && i < int(controller.document().shapes().size())
-                 ? controller.document().shapes()[std::size_t(i)]
+      return i >= 0 && i < int(writableShapesOf(controller.document()).size())
+                 ? writableShapesOf(controller.document())[std::size_t(i)]
                  : nullptr;
     };
     params.getFallbackData = [](const MobileShape &shape) { return shape.qrData; };
@@ -182,7 +183,7 @@ TEST_F(CodeDataSource, CloseButtonsOnlyWithTwoOrMoreSegmentsAndTheDefaultActions
 
   config->chipsRow()->addButton()->click();  // the controller's default add
   flush();
-  const MobileShapePtr shape = controller.document().shapes()[0];
+  const MobileShapePtr shape = writableShapesOf(controller.document())[0];
   ASSERT_EQ(shape->dataLinkers.size(), 2u);
   EXPECT_EQ(controller.codes().selectedLinkerIndex(), 1);
   ASSERT_NE(config->chipsRow()->chip(1), nullptr);

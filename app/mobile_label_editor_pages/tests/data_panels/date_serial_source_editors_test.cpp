@@ -4,6 +4,7 @@
 #include "mobile_label_editor/data/mobile_serial_linker.h"
 #include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/editing/mobile_label_editing.h"
+#include "mobile_label_editor/tests/mobile_test_shapes.h"
 #include "mobile_label_editor_pages/panels/data_source_config.h"
 #include "mobile_label_editor_pages/panels/data_source_hosts.h"
 #include "mobile_label_editor_pages/panels/date_time_source_editor.h"
@@ -102,7 +103,7 @@ class SourceEditors : public PanelGallery {
   // The selected element's first segment as the model holds it now.
   template <typename L>
   std::shared_ptr<L> live() const {
-    const MobileShapeList &shapes = controller.document().shapes();
+    const auto &shapes = controller.document().shapes();
     if (shapes.empty() || shapes[0]->dataLinkers.empty()) {
       return nullptr;
     }
@@ -237,7 +238,8 @@ TEST_F(SourceEditors, TheCodeHostsDateEditorSwitchesKindsAndKeepsEachKindsSettin
   ASSERT_NE(live<MobileDateTimeLinker>(), nullptr);
   EXPECT_EQ(live<MobileDateTimeLinker>()->dateType, 0)
       << "undo brings the date back, not only the code's text";
-  EXPECT_EQ(controller.document().shapes()[0]->qrData, live<MobileDateTimeLinker>()->getDisplayData(0));
+  EXPECT_EQ(writableShapesOf(controller.document())[0]->qrData,
+            live<MobileDateTimeLinker>()->getDisplayData(0));
 }
 
 TEST_F(SourceEditors, DayOffsetsTypedBeyondTheirLimitsStopAtThem) {
@@ -471,8 +473,8 @@ TEST_F(SourceEditors, TheTextHostsSerialStepIsOneUndoStepAndItsStartIsThePanelsF
   EXPECT_EQ(find<NumberInputWidget>(QStringLiteral("serial_step"))->text(), QStringLiteral("9999"));
   controller.document().undo();
   flush();
-  auto restored =
-      std::dynamic_pointer_cast<MobileSerialLinker>(controller.document().shapes()[0]->dataLinkers[0]);
+  auto restored = std::dynamic_pointer_cast<MobileSerialLinker>(
+      writableShapesOf(controller.document())[0]->dataLinkers[0]);
   ASSERT_NE(restored, nullptr);
   EXPECT_EQ(restored->step, 1) << "undo brings the step back";
 }

@@ -6,6 +6,7 @@
 #include "mobile_label_editor/data/mobile_serial_linker.h"
 #include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/editing/mobile_label_editing.h"
+#include "mobile_label_editor/tests/mobile_test_shapes.h"
 #include "mobile_label_editor_pages/panels/data_source_config.h"
 #include "mobile_label_editor_pages/panels/data_source_hosts.h"
 #include "mobile_label_editor_pages/panels/excel_source_config.h"
@@ -191,7 +192,7 @@ TEST_F(SourceViews, TheCodeHostEditsItsInputInPlaceAndUndoBringsTheOldDefaultBac
   EXPECT_EQ(shape->qrData, QStringLiteral("Bob"));
   controller.document().undo();
   flush();
-  const MobileShapePtr restored = controller.document().shapes()[0];
+  const MobileShapePtr restored = writableShapesOf(controller.document())[0];
   auto before = std::dynamic_pointer_cast<MobileInputLinker>(restored->dataLinkers[0]);
   ASSERT_NE(before, nullptr);
   EXPECT_EQ(before->defaultValue, QStringLiteral("Ann")) << "the state was taken before the edit";
@@ -298,7 +299,7 @@ TEST_F(SourceViews, AKindChangeThatChangesTheCodesDataIsOneUndoStep) {
   EXPECT_EQ(controller.document().undoStack().size(), undo + 1) << "the store records no second state";
   controller.document().undo();
   flush();
-  const MobileShapePtr restored = controller.document().shapes()[0];
+  const MobileShapePtr restored = writableShapesOf(controller.document())[0];
   auto back = std::dynamic_pointer_cast<MobileSharedVariableLinker>(restored->dataLinkers[0]);
   ASSERT_NE(back, nullptr);
   auto constant = std::dynamic_pointer_cast<MobileConstLinker>(back->internalLinker);
@@ -323,12 +324,12 @@ TEST_F(SourceViews, UndoOfAnEditInsideAVariableOfACodeBringsTheOldSourceBack) {
   controller.document().undo();
   flush();
   auto back = std::dynamic_pointer_cast<MobileSharedVariableLinker>(
-      controller.document().shapes()[0]->dataLinkers[0]);
+      writableShapesOf(controller.document())[0]->dataLinkers[0]);
   ASSERT_NE(back, nullptr);
   auto restored = std::dynamic_pointer_cast<MobileDateTimeLinker>(back->internalLinker);
   ASSERT_NE(restored, nullptr);
   EXPECT_EQ(restored->dateType, 0) << "the state was taken before the edit";
-  EXPECT_EQ(controller.document().shapes()[0]->qrData, before);
+  EXPECT_EQ(writableShapesOf(controller.document())[0]->qrData, before);
 }
 
 TEST_F(SourceViews, AValueEditedThroughOneTextReachesEveryTextUsingTheVariable) {

@@ -4,6 +4,7 @@
 #include "mobile_label_editor/data/mobile_date_time_linker.h"
 #include "mobile_label_editor/data/mobile_serial_linker.h"
 #include "mobile_label_editor/document/mobile_label_document.h"
+#include "mobile_label_editor/tests/mobile_test_shapes.h"
 #include "mobile_label_editor_pages/panels/shared_variable_config_form.h"
 #include "mobile_label_editor_pages/panels/source_editor_blocks.h"
 #include "mobile_pages/mobile_bottom_sheet.h"
@@ -44,7 +45,7 @@ class SharedVariables : public PanelGallery {
   MobileShapePtr barcodeWith(const MobileDataLinkerPtr &segment) {
     auto shape = std::make_shared<MobileShape>(MobileShapeType::barcode, 30, 20, 40, 15);
     shape->dataLinkers = {segment};
-    MobileShapeList shapes = controller.document().shapes();
+    MobileShapeList shapes = writableShapesOf(controller.document());
     shapes.push_back(shape);
     controller.document().setShapes(shapes);
     return shape;

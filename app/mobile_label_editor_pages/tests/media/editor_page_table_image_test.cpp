@@ -6,6 +6,7 @@
 #include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/image/mobile_file_picker.h"
 #include "mobile_label_editor/image/mobile_pdf_page_picker.h"
+#include "mobile_label_editor/tests/mobile_test_shapes.h"
 #include "mobile_label_editor_pages/chrome/mobile_editor_bottom_toolbar.h"
 #include "mobile_label_editor_pages/chrome/mobile_media_pdf_import_dialog.h"
 #include "support/editor_page_fixture.h"
@@ -143,8 +144,8 @@ TEST_F(EditorTableImage, TheTableButtonInsertsAThreeByThreeAndTextsSitInTheirCel
   open(104, 75);
   chooseTool(6);
   tap(panelButton(QStringLiteral("tableAddButton")));
-  ASSERT_EQ(controller->document().shapes().size(), 1u);
-  const MobileShapePtr table = controller->document().shapes()[0];
+  ASSERT_EQ(writableShapesOf(controller->document()).size(), 1u);
+  const MobileShapePtr table = writableShapesOf(controller->document())[0];
   EXPECT_EQ(table->type, MobileShapeType::sheet);
   EXPECT_EQ(table->tableRows, 3);
   EXPECT_EQ(table->tableCols, 3);
@@ -153,7 +154,7 @@ TEST_F(EditorTableImage, TheTableButtonInsertsAThreeByThreeAndTextsSitInTheirCel
   table->sourceZnteUuid = QStringLiteral("table-1");
   controller->editing().applySelectedTableMerges({{0, 0, 1, 2}});
   controller->editing().applyTableTrackFractions({2, 1, 1}, {1, 1, 1}, table);
-  MobileShapeList list = controller->document().shapes();
+  MobileShapeList list = writableShapesOf(controller->document());
   for (const auto &[text, row, col] :
        std::vector<std::tuple<QString, int, int>>{{QStringLiteral("Name"), 0, 0},
                                                   {QStringLiteral("Qty"), 0, 2},
@@ -218,8 +219,8 @@ TEST_F(EditorTableImage, APdfPickedThroughTheImageToolShowsItsSecondPageCropped)
       << "a file the user keeps is used where it is";
 
   tap(panelButton(QStringLiteral("imageAddButton")));
-  ASSERT_TRUE(settle([&] { return controller->document().shapes().size() == 1; }));
-  const MobileShapePtr image = controller->document().shapes()[0];
+  ASSERT_TRUE(settle([&] { return writableShapesOf(controller->document()).size() == 1; }));
+  const MobileShapePtr image = writableShapesOf(controller->document())[0];
   EXPECT_EQ(image->pdfPages.size(), 3u);
   EXPECT_NEAR(image->width / image->height, 297.0 / 420, 0.01) << "the height follows the page";
   controller->editing().selectShapePdfPage(0, 1);

@@ -5,6 +5,7 @@
 #include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
 #include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/editing/mobile_label_editing.h"
+#include "mobile_label_editor/tests/mobile_test_shapes.h"
 #include "mobile_label_editor_pages/chrome/mobile_editor_bottom_toolbar.h"
 #include "mobile_label_editor_pages/mobile_canvas_area.h"
 #include "mobile_label_editor_pages/mobile_canvas_overlay_toolbar.h"
@@ -79,7 +80,7 @@ TEST_F(EditorCanvas, RulerHighlightsStayOnTheLabel) {
   ASSERT_TRUE(selection);
   EXPECT_EQ(*selection, QRectF(QPointF(33, 0), QPointF(40, 6)));
   // A turned shape: the box of its corners; a line: the box of its ends.
-  controller->document().shapes()[0]->rotation = 90;
+  writableShapesOf(controller->document())[0]->rotation = 90;
   controller->document().refreshShapes();
   EXPECT_NEAR(page->canvasArea()->geometryNow().selectionMm->left(), 34, 1e-9);
   controller->document().setShapes({shape(MobileShapeType::line, 20, 15, 10, 1)});

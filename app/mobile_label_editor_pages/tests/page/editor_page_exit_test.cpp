@@ -5,6 +5,7 @@
 #include "label_editor/repositories/font_repository.h"
 #include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/editing/mobile_label_editing.h"
+#include "mobile_label_editor/tests/mobile_test_shapes.h"
 #include "mobile_label_editor/text/mobile_text_font_size_policy.h"
 #include "mobile_label_editor_pages/chrome/mobile_editor_app_bar.h"
 #include "mobile_label_editor_pages/chrome/mobile_editor_bottom_toolbar.h"
@@ -294,7 +295,7 @@ TEST_F(EditorExitAfterLooking, ANewTextTakesTheSizeThePanelLastShowed) {
   controller->editing().setPendingTextContent(QStringLiteral("New"));
   controller->editing().addTextWidget();
   frame();
-  const MobileShapeList &shapes = controller->document().shapes();
+  const auto &shapes = controller->document().shapes();
   ASSERT_EQ(shapes.size(), 3u);
   EXPECT_NEAR(MobileTextFontSizePolicy::displayFromMm(shapes.back()->textFontSize), 30, 0.05);
 }
@@ -410,7 +411,7 @@ TEST_F(EditorExitAfterAStyleControl, ANewTextTakesTheStyleChosenOnTheSelectedTex
   controller->editing().setPendingTextContent(QStringLiteral("New"));
   controller->editing().addTextWidget();
   frame();
-  const MobileShapeList &shapes = controller->document().shapes();
+  const auto &shapes = controller->document().shapes();
   ASSERT_EQ(shapes.size(), 3u);
   EXPECT_TRUE(shapes.back()->isTextBold);
   EXPECT_EQ(shapes.back()->textAlign, MobileTextAlign::left);

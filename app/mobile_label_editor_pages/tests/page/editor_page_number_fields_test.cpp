@@ -10,6 +10,7 @@
 #include "mobile_label_editor/data/mobile_serial_linker.h"
 #include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/editing/mobile_label_editing.h"
+#include "mobile_label_editor/tests/mobile_test_shapes.h"
 #include "mobile_label_editor/text/mobile_text_font_size_policy.h"
 #include "mobile_label_editor_pages/chrome/mobile_editor_bottom_toolbar.h"
 #include "mobile_label_editor_pages/chrome/mobile_keyboard_editing_sheet.h"
@@ -63,7 +64,7 @@ class EditorNumberFields : public EditorPageFixture {
     frame();
   }
   double positionX() const { return controller->editing().positionPanelX(); }
-  MobileShape &element() const { return *controller->document().shapes().front(); }
+  MobileShape &element() const { return *writableShapesOf(controller->document()).front(); }
   template <class Linker>
   std::shared_ptr<Linker> stored() const {
     return element().dataLinkers.empty() ? nullptr
@@ -218,7 +219,7 @@ TEST_F(EditorNumberFields, ATableTypedToANewPlaceCarriesWhatLayInsideItBeforeThe
   EXPECT_EQ(controller->document().undoStack().size(), undoBefore + 1);
   controller->document().undo();
   frame();
-  const MobileShapeList &restored = controller->document().shapes();
+  const auto &restored = controller->document().shapes();
   ASSERT_EQ(restored.size(), 3u);
   EXPECT_NEAR(restored[0]->x, 51, 1e-6);
   EXPECT_NEAR(restored[1]->x, 51, 1e-6);

@@ -5,6 +5,7 @@
 #include "mobile_label_editor/data/mobile_data_linker.h"
 #include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/editing/mobile_label_editing.h"
+#include "mobile_label_editor/tests/mobile_test_shapes.h"
 #include "mobile_label_editor_pages/chrome/mobile_editor_bottom_toolbar.h"
 #include "mobile_label_editor_pages/chrome/mobile_keyboard_editing_sheet.h"
 #include "mobile_label_editor_pages/panels/launcher_field.h"
@@ -63,7 +64,7 @@ class EditorSheetFields : public EditorPageFixture {
  public:
   template <class Linker>
   std::shared_ptr<Linker> stored() const {
-    const MobileShapePtr &element = controller->document().shapes().front();
+    const MobileShapePtr element = writableShapesOf(controller->document()).front();
     return element->dataLinkers.empty() ? nullptr
                                         : std::dynamic_pointer_cast<Linker>(element->dataLinkers.front());
   }

@@ -1,5 +1,6 @@
 #include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/editing/mobile_label_editing.h"
+#include "mobile_label_editor/tests/mobile_test_shapes.h"
 #include "mobile_label_editor_pages/chrome/mobile_keyboard_editing_sheet.h"
 #include "mobile_label_editor_pages/panels/launcher_field.h"
 #include "mobile_label_editor_pages/panels/mobile_component_properties_panel.h"
@@ -32,7 +33,7 @@ class ComponentProperties : public PanelGallery {
     endColumn();
     return built;
   }
-  MobileShape &shape(int index) { return *controller.document().shapes()[std::size_t(index)]; }
+  MobileShape &shape(int index) { return *writableShapesOf(controller.document())[std::size_t(index)]; }
 
   MobileLabelContentEditorController &controller;
 };
@@ -65,7 +66,8 @@ TEST_F(ComponentProperties, ConfirmWritesAllThreeAsOneStepAndBlanksAreNoName) {
   EXPECT_EQ(controller.editing().selectedShapeIndex(), 1);
   EXPECT_EQ(controller.editing().panelMode(), 2);
   controller.document().undo();
-  EXPECT_EQ(controller.document().shapes()[1]->znteName, std::optional<QString>(QStringLiteral("Logo")));
+  EXPECT_EQ(writableShapesOf(controller.document())[1]->znteName,
+            std::optional<QString>(QStringLiteral("Logo")));
 }
 
 TEST_F(ComponentProperties, BackAndCancelDropTheEdits) {
@@ -92,7 +94,7 @@ TEST_F(ComponentProperties, ConfirmAfterAnotherShapeTookTheIndexWritesNothing) {
   panel->nameController().setText(QStringLiteral("Renamed"));
   // A delete on the canvas that leaves the selection number alone: another shape is at 1.
   const MobileShapePtr other = std::make_shared<MobileShape>(MobileShapeType::text, 5, 5, 20, 5);
-  controller.document().setShapes({controller.document().shapes()[0], other});
+  controller.document().setShapes({writableShapesOf(controller.document())[0], other});
   panel->_save();
   EXPECT_EQ(other->znteName, std::nullopt);
   EXPECT_TRUE(controller.document().undoStack().empty());
@@ -105,7 +107,8 @@ TEST_F(ComponentProperties, ConfirmAfterAnotherShapeTookTheIndexWritesNothing) {
   controller.document().pushUndoState();
   controller.document().undo();
   again->_save();
-  EXPECT_NE(controller.document().shapes()[1]->znteName, std::optional<QString>(QStringLiteral("Renamed")));
+  EXPECT_NE(writableShapesOf(controller.document())[1]->znteName,
+            std::optional<QString>(QStringLiteral("Renamed")));
 }
 
 TEST_F(ComponentProperties, TheSheetsTakeAtMost120And500Characters) {

@@ -4,6 +4,7 @@
 #include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_shape.h"
 #include "mobile_label_editor/setup/editor_unit.h"
+#include "mobile_label_editor/tests/mobile_test_shapes.h"
 #include "mobile_label_editor_pages/panels/mobile_position_panel.h"
 #include "panels/panel_gallery.h"
 #include "shell/lower_dialog_tips.h"
@@ -32,7 +33,7 @@ class PositionPanel : public PanelGallery {
     flush();
     return panel;
   }
-  MobileShape &shape(int index) { return *controller.document().shapes()[std::size_t(index)]; }
+  MobileShape &shape(int index) { return *writableShapesOf(controller.document())[std::size_t(index)]; }
 
   MobileLabelContentEditorController &controller;
   MobilePositionPanel *panel = nullptr;
@@ -59,7 +60,7 @@ TEST_F(PositionPanel, LayerButtonsFollowTheOrderAndMoveTheSelectionWithTheShape)
   EXPECT_EQ(controller.document().undoStack().size(), 2u);
   controller.document().undo();  // restores copies of the shapes
   EXPECT_EQ(shape(0).type, MobileShapeType::text);
-  controller.document().setShapes({controller.document().shapes()[0]});
+  controller.document().setShapes({writableShapesOf(controller.document())[0]});
   controller.editing().setSelectedShapeIndex(0);
   for (int b = 0; b < 4; ++b) {
     EXPECT_FALSE(panel->isLayerButtonEnabled(b)) << "single shape " << b;
@@ -162,7 +163,7 @@ TEST_F(PositionPanel, ALinearBarcodeStepsByWholeModulesAndSaysWhyItCannot) {
   code->rotation = 90;
   code->code128Size = 2;
   code->showHumanReadableText = false;
-  auto shapes = controller.document().shapes();
+  auto shapes = writableShapesOf(controller.document());
   shapes.push_back(code);
   controller.document().setShapes(shapes);
   controller.editing().setSelectedShapeIndex(3);

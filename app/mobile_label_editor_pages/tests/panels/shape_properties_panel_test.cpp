@@ -3,6 +3,7 @@
 #include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_shape.h"
 #include "mobile_label_editor/setup/editor_unit.h"
+#include "mobile_label_editor/tests/mobile_test_shapes.h"
 #include "mobile_label_editor_pages/panels/label_editor_dropdown.h"
 #include "mobile_label_editor_pages/panels/number_input_widget.h"
 #include "mobile_label_editor_pages/panels/shape_fill_color_sheet.h"
@@ -36,8 +37,8 @@ class ShapePanel : public PanelGallery {
     flush();
     return panel;
   }
-  MobileShape &rect() { return *controller.document().shapes()[0]; }
-  MobileShape &line() { return *controller.document().shapes()[1]; }
+  MobileShape &rect() { return *writableShapesOf(controller.document())[0]; }
+  MobileShape &line() { return *writableShapesOf(controller.document())[1]; }
   QStringList captions() const {
     QStringList texts;
     for (const QLabel *label : panel->content()->findChildren<QLabel *>()) {
@@ -237,8 +238,8 @@ TEST_F(ShapePanel, WithNothingSelectedTheSettingsMakeTheNextShape) {
   panel->chooseRectShapeType(3);
   EXPECT_TRUE(controller.document().undoStack().empty());
   panel->add();
-  ASSERT_EQ(controller.document().shapes().size(), 3u);
-  const MobileShape &added = *controller.document().shapes()[2];
+  ASSERT_EQ(writableShapesOf(controller.document()).size(), 3u);
+  const MobileShape &added = *writableShapesOf(controller.document())[2];
   EXPECT_EQ(controller.editing().selectedShapeIndex(), 2);
   EXPECT_EQ(added.type, MobileShapeType::rect);
   EXPECT_EQ(added.rectShapeType, 3);
@@ -250,8 +251,8 @@ TEST_F(ShapePanel, WithNothingSelectedTheSettingsMakeTheNextShape) {
   EXPECT_EQ(panel->state().rectWidth, added.width);
   panel->selectTab(0);
   panel->add();
-  EXPECT_EQ(controller.document().shapes().back()->type, MobileShapeType::line);
-  EXPECT_EQ(panel->state().lineLength, controller.document().shapes().back()->width);
+  EXPECT_EQ(writableShapesOf(controller.document()).back()->type, MobileShapeType::line);
+  EXPECT_EQ(panel->state().lineLength, writableShapesOf(controller.document()).back()->width);
 }
 
 TEST_F(ShapePanel, CaptionsCarryTheDisplayUnitAndRotationNone) {
@@ -378,7 +379,8 @@ TEST_F(ShapePanel, WithNothingSelectedAFieldShowsWhatTheNextShapeTakes) {
     const double shown = field->text().toDouble();
     panel->add();
     flush();
-    EXPECT_NEAR(c.taken(*controller.document().shapes().back()), shown, 0.05) << "the field showed " << shown;
+    EXPECT_NEAR(c.taken(*writableShapesOf(controller.document()).back()), shown, 0.05)
+        << "the field showed " << shown;
     delete panel;
     panel = nullptr;
   }

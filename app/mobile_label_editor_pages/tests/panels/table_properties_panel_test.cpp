@@ -3,6 +3,7 @@
 #include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_shape.h"
+#include "mobile_label_editor/tests/mobile_test_shapes.h"
 #include "mobile_pages/show_mobile_dialog_tips.h"
 #include "mobile_pages/show_printer_dialog.h"
 #include "panels/panel_gallery.h"
@@ -42,7 +43,7 @@ class TablePanel : public PanelGallery {
   MobileShape &table(std::vector<std::vector<int>> merges = {}) {
     controller.editing().addTableShape();
     MobileShape &shape =
-        *controller.document().shapes()[std::size_t(controller.editing().selectedShapeIndex())];
+        *writableShapesOf(controller.document())[std::size_t(controller.editing().selectedShapeIndex())];
     shape.tableMerges = std::move(merges);
     controller.document().clearUndoStack();
     flush();
@@ -66,9 +67,9 @@ TEST_F(TablePanel, WithoutATableOnlyTheHintAndAddMakesASelectedThreeByThree) {
   saveScreen(QStringLiteral("table_panel_empty"));
   panel->content()->findChild<QToolButton *>(QStringLiteral("tableAddButton"))->click();
   flush();
-  ASSERT_EQ(controller.document().shapes().size(), 1u);
-  EXPECT_EQ(controller.document().shapes()[0]->type, MobileShapeType::sheet);
-  EXPECT_EQ(controller.document().shapes()[0]->tableRows, 3);
+  ASSERT_EQ(writableShapesOf(controller.document()).size(), 1u);
+  EXPECT_EQ(writableShapesOf(controller.document())[0]->type, MobileShapeType::sheet);
+  EXPECT_EQ(writableShapesOf(controller.document())[0]->tableRows, 3);
   EXPECT_EQ(controller.document().undoStack().size(), 1u);
   for (const char *name : {"rows", "columns", "lineWidth", "merge"}) {
     EXPECT_NE(panel->row(QLatin1String(name)), nullptr) << name;

@@ -1,6 +1,7 @@
 #include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_shape.h"
+#include "mobile_label_editor/tests/mobile_test_shapes.h"
 #include "mobile_label_editor_pages/panels/mobile_table_track_size_editor.h"
 #include "mobile_label_editor_pages/panels/table_properties_panel.h"
 #include "mobile_pages/mobile_bottom_sheet.h"
@@ -26,7 +27,7 @@ class TrackEditor : public PanelGallery {
     controller.document().setLabelWidth(60);
     controller.document().setLabelHeight(40);
     controller.editing().addTableShape();
-    shape = controller.document().shapes()[0];
+    shape = writableShapesOf(controller.document())[0];
     shape->width = 30;
     shape->height = 20;
     shape->tableColumnFractions = {1.0 / 3, 1.0 / 3, 1.0 / 3};
@@ -133,7 +134,7 @@ TEST_F(TrackEditor, DoneAppliesBothAxesOnceAndCancelOrAnUndoneShapeChangeNothing
   flush();
   EXPECT_EQ(answer, true);
   EXPECT_EQ(controller.document().undoStack().size(), 1u);
-  EXPECT_NEAR(controller.document().shapes()[0]->tableColumnFractions[0], 1.0 / 3, 1e-9);
+  EXPECT_NEAR(writableShapesOf(controller.document())[0]->tableColumnFractions[0], 1.0 / 3, 1e-9);
 
   // Cancel after changes: unchanged.
   answer.reset();

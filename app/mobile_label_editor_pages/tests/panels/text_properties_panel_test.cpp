@@ -6,6 +6,7 @@
 #include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/image/mobile_file_picker.h"
 #include "mobile_label_editor/mobile_shape.h"
+#include "mobile_label_editor/tests/mobile_test_shapes.h"
 #include "mobile_label_editor_pages/panels/label_editor_dropdown.h"
 #include "mobile_label_editor_pages/panels/mobile_font_import_button.h"
 #include "mobile_label_editor_pages/panels/number_input_widget.h"
@@ -61,7 +62,7 @@ class TextPanel : public PanelGallery {
     flush();
     return panel;
   }
-  MobileShape &text() { return *controller.document().shapes()[0]; }
+  MobileShape &text() { return *writableShapesOf(controller.document())[0]; }
   LabelEditorDropdown *dropdownOf(const QString &rowKey) {
     QWidget *row = panel->row(rowKey);
     return row ? row->findChild<LabelEditorDropdown *>() : nullptr;
@@ -94,8 +95,8 @@ TEST_F(TextPanel, WithNothingSelectedTheStyleRowsChangeTheCurrentStyleAndTheNext
   EXPECT_EQ(text().textColorSchemeIndex, 0);
 
   panel->addText();
-  ASSERT_EQ(controller.document().shapes().size(), 3u);
-  const MobileShape &added = *controller.document().shapes()[2];
+  ASSERT_EQ(writableShapesOf(controller.document()).size(), 3u);
+  const MobileShape &added = *writableShapesOf(controller.document())[2];
   EXPECT_EQ(controller.editing().selectedShapeIndex(), 2);
   EXPECT_EQ(added.textContent, QStringLiteral("12345678"));
   EXPECT_EQ(added.textFontFamily, QStringLiteral("Gamma"));
@@ -364,16 +365,17 @@ TEST_F(TextPanel, TheDataTabKeepsItsEditorWhileTheDocumentChanges) {
 TEST_F(TextPanel, SidewaysLeavesATextThatIsNoLongerInTheDocumentAlone) {
   controller.editing().setSelectedShapeIndex(0);
   build();
-  const MobileShapePtr built = controller.document().shapes()[0];
+  const MobileShapePtr built = writableShapesOf(controller.document())[0];
   // Replaced under the panel before it rebuilt (an undo puts copies in place).
-  controller.document().setShapes({std::make_shared<MobileShape>(*built), controller.document().shapes()[1]});
+  controller.document().setShapes(
+      {std::make_shared<MobileShape>(*built), writableShapesOf(controller.document())[1]});
   panel->tapSideways();
   EXPECT_FALSE(built->isTextSideways);
-  EXPECT_FALSE(controller.document().shapes()[0]->isTextSideways);
+  EXPECT_FALSE(writableShapesOf(controller.document())[0]->isTextSideways);
   EXPECT_TRUE(controller.document().undoStack().empty());
   flush();  // the rebuild picks up the new text
   panel->tapSideways();
-  EXPECT_TRUE(controller.document().shapes()[0]->isTextSideways);
+  EXPECT_TRUE(writableShapesOf(controller.document())[0]->isTextSideways);
 }
 
 TEST_F(TextPanel, Screens) {

@@ -14,6 +14,7 @@
 #include "mobile_label_editor/mobile_shape.h"
 #include "mobile_label_editor/print/mobile_print_command_export.h"
 #include "mobile_label_editor/print/mobile_print_preview_adapter.h"
+#include "mobile_label_editor/tests/mobile_test_shapes.h"
 #include "testing/printer_globals_reset.h"
 
 #include <QDir>
@@ -159,7 +160,7 @@ TEST_F(PrintExport, ABoxTooLargeToDrawFailsTheExportWithTheRenderError) {
   auto huge = std::make_shared<MobileShape>(MobileShapeType::rect, 25, 15, 9000, 10);
   huge->rotation = 30;
   huge->thickness = 0.5;
-  MobileShapeList shapes = document.document().shapes();
+  MobileShapeList shapes = writableShapesOf(document.document());
   shapes.push_back(huge);
   document.document().setShapes(shapes);
   MobilePrintPreviewPage page(document);

@@ -18,6 +18,7 @@
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/mobile_shape.h"
 #include "mobile_label_editor/print/mobile_print_preview_adapter.h"
+#include "mobile_label_editor/tests/mobile_test_shapes.h"
 #include "mobile_label_editor_pages/panels/label_editor_dropdown.h"
 #include "mobile_label_editor_pages/panels/number_input_widget.h"
 #include "mobile_label_editor_pages/print/mobile_print_parameter_rows.h"
@@ -268,7 +269,7 @@ TEST_F(PrintPreviewArea, APageChangeReadsTheReviewCacheUnderAFreshFingerprint) {
   EXPECT_EQ(page->shownReport().issues.size(), 1u) << "the same state keeps its reviews";
   EXPECT_GT(page->verificationGate().generation(), generation);
   // The label changed since: its reviews are gone and page 3 shows the full report.
-  document.document().shapes().front()->textContent = QStringLiteral("B");
+  writableShapesOf(document.document()).front()->textContent = QStringLiteral("B");
   page->_changePreviewPage(+1);
   EXPECT_EQ(page->previewPage(), 3);
   EXPECT_TRUE(page->shownReport().issues.empty());

@@ -8,6 +8,7 @@
 #include "mobile_label_editor/mobile_editor_screen.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/rendering/mobile_sheet_widget.h"
+#include "mobile_label_editor/tests/mobile_test_shapes.h"
 #include "mobile_label_editor_pages/rendering/canvas_node.h"
 #include "mobile_label_editor_pages/rendering/mobile_canvas_content.h"
 
@@ -140,7 +141,7 @@ TEST_F(CanvasContent, OnlyChangedViewsAreBuiltAgain) {
   EXPECT_EQ(content.shapeBuildCount(), 9) << "a zoom builds every view";
   // Undo puts copies in place: every view is new, the old entries go.
   controller.document().pushUndoState();
-  controller.document().shapes()[0]->x = 12;
+  writableShapesOf(controller.document())[0]->x = 12;
   controller.document().refreshShapes();
   build(20);
   EXPECT_EQ(content.shapeBuildCount(), 10);

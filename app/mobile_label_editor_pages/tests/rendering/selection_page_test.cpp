@@ -8,6 +8,7 @@
 #include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/setup/editor_unit.h"
+#include "mobile_label_editor/tests/mobile_test_shapes.h"
 #include "mobile_label_editor_pages/mobile_canvas_area.h"
 #include "mobile_label_editor_pages/rendering/canvas_node.h"
 #include "mobile_label_editor_pages/rendering/canvas_with_function_buttons.h"
@@ -157,7 +158,7 @@ TEST_F(SelectionOnCanvas, ALockedSelectionCanOnlyBeUnlocked) {
     EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
     QTest::mouseClick(b, Qt::LeftButton);
   }
-  EXPECT_EQ(controller->document().shapes().size(), 1u);
+  EXPECT_EQ(writableShapesOf(controller->document()).size(), 1u);
   EXPECT_EQ(box->rotation, 0);
   EXPECT_EQ(buttons()->lockButton()->property("iconAsset").toString(),
             QStringLiteral("builtin_lock_closed.svg"));
@@ -175,9 +176,9 @@ TEST_F(SelectionOnCanvas, ALockedSelectionCanOnlyBeUnlocked) {
   QTest::mouseClick(buttons()->rotateButton(), Qt::LeftButton);
   EXPECT_EQ(box->rotation, 90);
   QTest::mouseClick(buttons()->copyButton(), Qt::LeftButton);
-  EXPECT_EQ(controller->document().shapes().size(), 2u);
+  EXPECT_EQ(writableShapesOf(controller->document()).size(), 2u);
   QTest::mouseClick(buttons()->deleteButton(), Qt::LeftButton);
-  EXPECT_EQ(controller->document().shapes().size(), 1u);
+  EXPECT_EQ(writableShapesOf(controller->document()).size(), 1u);
 }
 
 TEST_F(SelectionOnCanvas, ThePlaceOfTheBar) {
@@ -218,8 +219,8 @@ TEST_F(SelectionOnCanvas, ThePlaceOfTheBar) {
   flush();
 
   // An element filling the safe rectangle: clamped to its top.
-  controller->document().shapes()[0]->width = 58;
-  controller->document().shapes()[0]->height = 38;
+  writableShapesOf(controller->document())[0]->width = 58;
+  writableShapesOf(controller->document())[0]->height = 38;
   controller->document().refreshShapes();
   controller->editing().setCanvasViewScale(4);
   flush();
@@ -228,8 +229,8 @@ TEST_F(SelectionOnCanvas, ThePlaceOfTheBar) {
   EXPECT_NEAR(buttons()->toolbarRect().top(), area()->geometryNow().safeRect.top(), 1e-6);
   saveScreen("canvas_with_function_buttons_clamped");
   controller->editing().setCanvasViewScale(1);
-  controller->document().shapes()[0]->width = 20;
-  controller->document().shapes()[0]->height = 4;
+  writableShapesOf(controller->document())[0]->width = 20;
+  writableShapesOf(controller->document())[0]->height = 4;
   controller->document().refreshShapes();
   flush();
 

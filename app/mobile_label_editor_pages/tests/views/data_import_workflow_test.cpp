@@ -6,6 +6,7 @@
 #include "mobile_label_editor/data/mobile_excel_cache.h"
 #include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/editing/mobile_label_editing.h"
+#include "mobile_label_editor/tests/mobile_test_shapes.h"
 #include "mobile_label_editor_pages/mobile_clipboard_import_dialog.h"
 #include "mobile_label_editor_pages/mobile_csv_import_dialog.h"
 #include "mobile_label_editor_pages/mobile_data_import_dialog.h"
@@ -120,7 +121,7 @@ class DataImportWorkflow : public EditorChromeFixture {
   // The document as the user would save it, to compare before and after a refused run.
   std::string documentNow() const {
     std::string all;
-    for (const MobileShapePtr &s : controller->document().shapes()) {
+    for (const MobileShapePtr &s : writableShapesOf(controller->document())) {
       all += s->textContent.toStdString() + "|" + s->barcodeData.toStdString() + "|" +
              std::to_string(s->dataLinkers.size()) + ";";
     }
@@ -161,7 +162,7 @@ TEST_F(DataImportWorkflow, CsvColumnsAreMappedOntoTheFillableShapesAndBoundInOne
   ASSERT_TRUE(run.isReady());
   EXPECT_EQ(toast(), QStringLiteral("Bound 2 fields"));
   EXPECT_EQ(ToastManager::instance().currentType(), ToastType::success);
-  const MobileShapeList &shapes = controller->document().shapes();
+  const auto &shapes = controller->document().shapes();
   EXPECT_EQ(shapes[0]->textContent, QStringLiteral("Pen"));
   EXPECT_EQ(shapes[1]->barcodeData, QStringLiteral("590123412345"));
   const auto linker = excelOf(*shapes[1]);
@@ -203,10 +204,10 @@ TEST_F(DataImportWorkflow, TheHeaderSwitchRetitlesTheColumnsAndMovesTheSamples) 
   importDialog()->onConfirm();
   settle();
   ASSERT_TRUE(run.isReady());
-  const auto linker = excelOf(*controller->document().shapes()[0]);
+  const auto linker = excelOf(*writableShapesOf(controller->document())[0]);
   ASSERT_NE(linker, nullptr);
   EXPECT_FALSE(linker->useFirstRowAsHeader);
-  EXPECT_EQ(controller->document().shapes()[0]->textContent, QStringLiteral("name"));
+  EXPECT_EQ(writableShapesOf(controller->document())[0]->textContent, QStringLiteral("name"));
 }
 
 TEST_F(DataImportWorkflow, ATargetBelongsToOneColumnAndNoMappingIsRefused) {
@@ -455,7 +456,7 @@ TEST_F(DataImportWorkflow, PastedLinesBindToTheSelectedShapeOrANewText) {
     EXPECT_TRUE(run.isReady());
     EXPECT_EQ(toast(), QStringLiteral("Batch data bound")) << c.what;
     EXPECT_EQ(ToastManager::instance().currentType(), ToastType::success);
-    const MobileShapeList &shapes = controller->document().shapes();
+    const auto &shapes = controller->document().shapes();
     ASSERT_EQ(shapes.size(), c.selectText ? 2u : 3u) << c.what;
     const MobileShape &bound = c.selectText ? *shapes[0] : *shapes[2];
     EXPECT_EQ(bound.type, MobileShapeType::text);
@@ -474,7 +475,7 @@ TEST_F(DataImportWorkflow, ALineThatIsNoDataForTheSelectedCodeKeepsTheCodeAsItWa
   settleDocument();
   controller->editing().setSelectedShapeIndex(0);
   const std::string before = documentNow();
-  const MobileDataLinkerPtr linkerBefore = controller->document().shapes()[0]->dataLinkers[0];
+  const MobileDataLinkerPtr linkerBefore = writableShapesOf(controller->document())[0]->dataLinkers[0];
   clipboard(QStringLiteral("4006381333931\nnot digits\n"));
   QCoro::Task<> run = Workflow::pasteLines(page, controller, false);
   ASSERT_NE(importDialog(), nullptr);
@@ -484,7 +485,7 @@ TEST_F(DataImportWorkflow, ALineThatIsNoDataForTheSelectedCodeKeepsTheCodeAsItWa
   EXPECT_EQ(toast(),
             QStringLiteral("The scanned value is invalid for this symbology. Existing data was kept."));
   expectUnchanged(before);
-  EXPECT_EQ(controller->document().shapes()[0]->dataLinkers[0], linkerBefore);
+  EXPECT_EQ(writableShapesOf(controller->document())[0]->dataLinkers[0], linkerBefore);
   // The snapshot stays registered all the same.
   EXPECT_EQ(MobileExcelCache::keys().size(), 1);
   EXPECT_TRUE(MobileExcelCache::keys().front().startsWith(QStringLiteral("clipboard_")));
@@ -514,7 +515,7 @@ TEST_F(DataImportWorkflow, CreatingTextsPlacesWhatFitsAndTellsWhatDidNot) {
     EXPECT_EQ(toast(), QString::fromUtf8(c.toast));
     EXPECT_EQ(ToastManager::instance().currentType(),
               c.created == c.lines ? ToastType::success : ToastType::error);
-    const MobileShapeList &shapes = controller->document().shapes();
+    const auto &shapes = controller->document().shapes();
     ASSERT_EQ(int(shapes.size()), c.created);
     // 35 mm wide, from 1 mm down in 8 mm steps; the second column at 38 mm.
     EXPECT_DOUBLE_EQ(shapes[0]->width, 35);
@@ -537,7 +538,7 @@ TEST_F(DataImportWorkflow, CreatedTextsStartBelowTheSelectedShape) {
   clipboardContent()->createTextsChoice()->click();
   importDialog()->onConfirm();
   settle();
-  const MobileShapeList &shapes = controller->document().shapes();
+  const auto &shapes = controller->document().shapes();
   ASSERT_EQ(shapes.size(), 3u);
   EXPECT_DOUBLE_EQ(shapes[1]->x - shapes[1]->width / 2, 20);
   EXPECT_DOUBLE_EQ(shapes[1]->y - shapes[1]->height / 2, 27);

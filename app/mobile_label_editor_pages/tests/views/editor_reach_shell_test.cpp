@@ -191,7 +191,7 @@ TEST_F(EditorReachInShell, LeavingAnEditedLabelUnsavedAndStartingANewOneRunsClea
   tap(editor->findChild<QAbstractButton *>(QStringLiteral("tableAddButton")));
   settle(400);
   std::vector<MobileShapeType> kinds;
-  for (const MobileShapePtr &shape : controller->document().shapes()) {
+  for (const MobileConstShapePtr &shape : controller->document().shapes()) {
     kinds.push_back(shape->type);
   }
   // The table goes under what it may carry.
