@@ -113,6 +113,8 @@ function(zantor_write_pch_checksum owner gch kind)
   set(headers ${ZANTOR_QT_PCH})
   if(kind STREQUAL "lib")
     set(library_options ${ZANTOR_SHARED_LIBRARY_COMPILE_OPTIONS})
+  elseif(kind STREQUAL "bench_program")
+    set(headers ${ZANTOR_PCH_SYSTEM_HEADERS})
   elseif(kind MATCHES "bench$")
     set(test_options ${ZANTOR_TEST_COMPILE_OPTIONS} ${ZANTOR_BENCHMARK_COMPILE_OPTIONS})
     set(headers ${ZANTOR_PCH_SYSTEM_HEADERS})
@@ -318,6 +320,8 @@ function(add_module_bench)
   target_link_libraries(${B_NAME} PRIVATE ${B_DEPENDS})
   target_include_directories(${B_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/testing/include)
   target_compile_options(${B_NAME} PRIVATE ${ZANTOR_WARNINGS})
+  zantor_use_benchmark_pch(${B_NAME} bench_program)
+  zantor_moc_without_pch_when_empty(${B_NAME} ${B_SOURCES})
 endfunction()
 
 # zantor_compile_paths_into(target source NAME="path" ...): the build paths a target's
@@ -404,34 +408,47 @@ function(zantor_keep_benchmarks_optimised test)
   endif()
 endfunction()
 
-# The benchmark sources' precompiled header (kind bench or gui_bench), made once at
-# their optimisation: most of a benchmark source's compile was parsing the Qt, gtest
-# and JSON headers (docs/build-time.md). It holds the system headers of the other
-# shared headers but not the JSON type's instantiation declarations, so a benchmark
-# source still instantiates what it uses of the JSON type itself, inlined at -O2 as
-# before: its code is the same with the header as without it.
-function(zantor_use_benchmark_pch library kind)
+# The benchmarks' precompiled header, made once at their optimisation: most of a
+# benchmark source's compile was parsing the Qt, gtest and JSON headers
+# (docs/build-time.md). Kind bench or gui_bench: the benchmark sources of a test binary
+# (an object library); bench_program: a benchmark program (add_module_bench). It holds
+# the system headers of the other shared headers but not the JSON type's instantiation
+# declarations, so a benchmark still instantiates what it uses of the JSON type itself,
+# inlined at -O2 as before.
+function(zantor_use_benchmark_pch target kind)
   set(owner zantor_pch_${kind})
   if(NOT TARGET ${owner})
     set(source ${CMAKE_BINARY_DIR}/${owner}.cpp)
-    file(CONFIGURE OUTPUT ${source} CONTENT "// owner of the benchmark sources' precompiled header\n")
-    # An object library, as the benchmark sources' own (the same code generation).
-    add_library(${owner} OBJECT ${source})
-    if(kind STREQUAL "gui_bench")
-      target_link_libraries(${owner} PRIVATE test_main_gui)
+    if(kind STREQUAL "bench_program")
+      file(CONFIGURE OUTPUT ${source} CONTENT "int main() { return 0; }\n")
+      add_executable(${owner} ${source})
+      target_link_libraries(${owner} PRIVATE Qt6::Core nlohmann_json::nlohmann_json)
+      target_precompile_headers(${owner} PRIVATE ${ZANTOR_PCH_SYSTEM_HEADERS})
+      target_compile_options(${owner} PRIVATE ${ZANTOR_WARNINGS})
     else()
-      target_link_libraries(${owner} PRIVATE test_main_core)
+      file(CONFIGURE OUTPUT ${source} CONTENT "// owner of the benchmark sources' precompiled header\n")
+      # An object library, as the benchmark sources' own (the same code generation).
+      add_library(${owner} OBJECT ${source})
+      if(kind STREQUAL "gui_bench")
+        target_link_libraries(${owner} PRIVATE test_main_gui)
+      else()
+        target_link_libraries(${owner} PRIVATE test_main_core)
+      endif()
+      target_link_libraries(${owner} PRIVATE nlohmann_json::nlohmann_json GTest::gtest GTest::gmock)
+      target_precompile_headers(${owner} PRIVATE ${ZANTOR_PCH_SYSTEM_HEADERS} <gtest/gtest.h>)
+      target_compile_options(${owner} PRIVATE ${ZANTOR_WARNINGS} ${ZANTOR_TEST_COMPILE_OPTIONS}
+                                              ${ZANTOR_BENCHMARK_COMPILE_OPTIONS})
     endif()
-    target_link_libraries(${owner} PRIVATE nlohmann_json::nlohmann_json GTest::gtest GTest::gmock)
-    target_precompile_headers(${owner} PRIVATE ${ZANTOR_PCH_SYSTEM_HEADERS} <gtest/gtest.h>)
-    target_compile_options(${owner} PRIVATE ${ZANTOR_WARNINGS} ${ZANTOR_TEST_COMPILE_OPTIONS}
-                                            ${ZANTOR_BENCHMARK_COMPILE_OPTIONS})
     set_target_properties(${owner} PROPERTIES AUTOMOC OFF)
     zantor_write_pch_checksum(${owner} ${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/${owner}.dir/cmake_pch.hxx.gch "${kind}")
   endif()
-  target_precompile_headers(${library} REUSE_FROM ${owner})
+  target_precompile_headers(${target} REUSE_FROM ${owner})
+  if(kind STREQUAL "bench_program")
+    return()
+  endif()
   # The library's moc file is compiled at the test sources' level, which the header's
   # level refuses.
+  set(library ${target})
   get_target_property(autogen_dir ${library} AUTOGEN_BUILD_DIR)
   if(NOT autogen_dir)
     set(autogen_dir ${CMAKE_CURRENT_BINARY_DIR}/${library}_autogen)
