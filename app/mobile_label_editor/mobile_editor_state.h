@@ -15,6 +15,8 @@ struct MobileEditorState : MobileLabelFormat, MobilePrintSettings, MobileLegacyT
   // shape referring to the state's one copy of a shared variable.
   MobileSharedLinkerList sharedLinkers;
   MobileDataLinkerList rfidDataLinkers;
+  // The RFID holder's text: its content when it has no sources.
+  QString rfidText;
   MobileShapeList shapes;
   // Selection.
   int selectedShapeIndex = -1;

@@ -56,11 +56,15 @@ class MobileLabelContentEditorController : public QObject {
   MobileLabelCodesAndData &codes() { return *_codes; }
   const MobileLabelCodesAndData &codes() const { return *_codes; }
 
-  // Plain fields.
-  bool isDisposed = false;
-  // The screen: frames and the primary focus (set by the pages module or a test).
-  std::shared_ptr<FrameScheduler> frameScheduler;
-  std::shared_ptr<FocusWatcher> focusWatcher;
+  // Closed for good (onClose): late frames, pictures and timers that find it so do nothing.
+  bool isDisposed() const { return _isDisposed; }
+  void markDisposed() { _isDisposed = true; }
+  // The screen: frames and the primary focus (set by the page that shows the editor, or a
+  // test); none until then.
+  const std::shared_ptr<FrameScheduler> &frameScheduler() const { return _frameScheduler; }
+  void setFrameScheduler(std::shared_ptr<FrameScheduler> frames) { _frameScheduler = std::move(frames); }
+  const std::shared_ptr<FocusWatcher> &focusWatcher() const { return _focusWatcher; }
+  void setFocusWatcher(std::shared_ptr<FocusWatcher> focus) { _focusWatcher = std::move(focus); }
 
  signals:
   // The controller's general listeners (the RFID views, ...): something they show changed.
@@ -72,4 +76,7 @@ class MobileLabelContentEditorController : public QObject {
   std::unique_ptr<MobileLabelCodesAndData> _codes;
   std::unique_ptr<MobileLabelEditing> _editing;
   std::unique_ptr<MobileLabelDocument> _document;
+  bool _isDisposed = false;
+  std::shared_ptr<FrameScheduler> _frameScheduler;
+  std::shared_ptr<FocusWatcher> _focusWatcher;
 };

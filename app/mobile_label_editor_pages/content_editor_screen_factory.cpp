@@ -18,7 +18,7 @@ void ContentEditorScreenFactory::closeRegistered() {
   if (!previous) {
     return;
   }
-  if (!previous->isDisposed) {
+  if (!previous->isDisposed()) {
     previous->onClose();
   }
   previous.release()->deleteLater();

@@ -126,7 +126,7 @@ void MobileCanvasArea::resizeEvent(QResizeEvent *) {
 }
 
 void MobileCanvasArea::relayout() {
-  if (!_controller || _controller->isDisposed) {
+  if (!_controller || _controller->isDisposed()) {
     return;
   }
   const auto units = ui_widgets::DesignUnits::of(this);
@@ -413,7 +413,7 @@ QRectF MobileCanvasArea::labelBlockRect() const {
 }
 
 void MobileCanvasArea::pointerDown(int id, QPointF position) {
-  if (!_controller || _controller->isDisposed || !_geometry.viewport.contains(position)) {
+  if (!_controller || _controller->isDisposed() || !_geometry.viewport.contains(position)) {
     return;
   }
   Controller &c = *_controller;

@@ -46,8 +46,8 @@ MobileLabelContentEditorPage::MobileLabelContentEditorPage(MobileLabelContentEdi
       _focus(std::make_shared<ApplicationFocusWatcher>()) {
   setObjectName(QStringLiteral("mobileLabelContentEditorPage"));
   setFocusPolicy(Qt::StrongFocus);
-  controller.frameScheduler = _frames;
-  controller.focusWatcher = _focus;
+  controller.setFrameScheduler(_frames);
+  controller.setFocusWatcher(_focus);
   controller.onInit();
   controller.document().attachLabelCaptureKey(_canvasCaptureKey);
 
@@ -110,7 +110,7 @@ MobileLabelContentEditorPage::~MobileLabelContentEditorPage() {
   auto &locator = core::ServiceLocator::instance();
   // Only the page's own controller: a newer route may have replaced it already.
   if (_alive && locator.tryFind<MobileLabelContentEditorController>() == _controller) {
-    if (!_controller->isDisposed) {
+    if (!_controller->isDisposed()) {
       _controller->onClose();
     }
     locator.remove<MobileLabelContentEditorController>({}, /*force=*/true);
@@ -119,7 +119,7 @@ MobileLabelContentEditorPage::~MobileLabelContentEditorPage() {
 
 bool MobileLabelContentEditorPage::canPopNow() const {
   const MobileLabelContentEditorController *c = controller();
-  return !c || c->isDisposed || c->document().isPoppingEditorRoute();
+  return !c || c->isDisposed() || c->document().isPoppingEditorRoute();
 }
 
 void MobileLabelContentEditorPage::popRefused() {

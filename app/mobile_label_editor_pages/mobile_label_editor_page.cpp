@@ -128,7 +128,7 @@ class TemporaryEditorClose {
   TemporaryEditorClose(const TemporaryEditorClose &) = delete;
   TemporaryEditorClose &operator=(const TemporaryEditorClose &) = delete;
   void close() {
-    if (!_editor.isDisposed) {
+    if (!_editor.isDisposed()) {
       _editor.onClose();
     }
   }

@@ -501,7 +501,7 @@ void ReportListener::_showDesktopDisconnectDialog(const QString &ip, const QStri
     return;
   }
   _disconnectPromptShown = true;
-  _disconnectPromptIp = ip.trimmed().isEmpty() ? QStringLiteral("0") : ip;
+  _disconnectPromptIp = reportAddress(ip);
   auto alive = _alive;
   notices.showReconnectDialog(
       QStringLiteral("3003"), tips.isEmpty() ? tr_(QStringLiteral("reconnectTips")) : tips,
@@ -527,7 +527,7 @@ void ReportListener::_closeLossPromptOfLiveLink(int status, const QString &ip) {
       !globals::isConnected) {
     return;
   }
-  const QString address = ip.trimmed().isEmpty() ? QStringLiteral("0") : ip;
+  const QString address = reportAddress(ip);
   const bool current = address == QLatin1String("0")
                            ? globals::connectType == 0
                            : globals::connectType == 1 && globals::currentIp == address;

@@ -181,7 +181,7 @@ QCoro::Task<QString> ReportListener::updateStatus(int status, QString ip, QObjec
     co_return tr_(QStringLiteral("connectionLost"));
   }
   statusCode = status;
-  statusIp = ip.trimmed().isEmpty() ? QStringLiteral("0") : ip;
+  statusIp = reportAddress(ip);
   _closeLossPromptOfLiveLink(status, ip);
   auto alive = _alive;
   QCoro::Task<QString> exporting = exportStatus(status, ip, sourceSession);
@@ -216,7 +216,7 @@ QString ReportListener::updateStatusEx(int status, int errorCode, const QString 
     }
   }
   statusCode = status;
-  statusIp = ip.trimmed().isEmpty() ? QStringLiteral("0") : ip;
+  statusIp = reportAddress(ip);
   _closeLossPromptOfLiveLink(status, ip);
   statusDetails = nlohmann::ordered_json::object();
   statusDetails["ip"] = ip.toStdString();

@@ -71,6 +71,12 @@ class ReportListener : public QObject, public transport_func::StatusListener {
   bool isMobile() const { return _platform == Platform::mobile; }
   bool isDesktop() const { return _platform == Platform::desktop; }
 
+  // The address a report is filed under: the USB link's reports carry none, and the
+  // listener files them under "0", as the status entries' default does.
+  static QString reportAddress(const QString &ip) {
+    return ip.trimmed().isEmpty() ? QStringLiteral("0") : ip;
+  }
+
   void onInit();
 
   // Status entries.

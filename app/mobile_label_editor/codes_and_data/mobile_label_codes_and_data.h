@@ -244,7 +244,6 @@ class MobileLabelCodesAndData : public QObject, public MobileLabelCodesAndDataFi
   // Defined in codes_and_data/mobile_label_codes_and_data_rfid.cpp
   // and codes_and_data/mobile_label_codes_and_data_code_linkers.cpp.
   // RFID content: the live data sources of the holder, their joined data or its text.
-  MobileDataLinkerList &rfidDataLinkers() { return _rfidShape->dataLinkers; }
   const MobileDataLinkerList &rfidDataLinkers() const { return _rfidShape->dataLinkers; }
   QString rfidRawData() const;
   QString rfidDisplayData() const;  // trimmed
@@ -313,8 +312,14 @@ class MobileLabelCodesAndData : public QObject, public MobileLabelCodesAndDataFi
   static QString fallbackDataForShape(const MobileShape &shape);
   // How many records the risky-record scans have judged (a test seam).
   qint64 riskyRecordEvaluations() const { return _riskyRecordEvaluations; }
-  // The RFID holder: its text and its data sources.
-  const MobileShapePtr &rfidShape() const { return _rfidShape; }
+  // The RFID holder: its text and its data sources, read only (they change through the
+  // operations above and the two restores below).
+  std::shared_ptr<const MobileShape> rfidShape() const { return _rfidShape; }
+  // The RFID content as a stored label or an undo step holds it: its data sources, and the
+  // text it keeps for content without sources. Nothing marked, the mirror not resynced
+  // (resyncRfidMirror does both), as restoreRfidSettings.
+  void restoreRfidDataLinkers(MobileDataLinkerList linkers) { _rfidShape->dataLinkers = std::move(linkers); }
+  void restoreRfidText(QString text) { _rfidShape->textContent = std::move(text); }
   // Stored as a stored label holds them (its content read, an undo): nothing marked, the
   // mirror not resynced.
   void restoreRfidSettings(MobileRfidSettings settings) { _rfid = std::move(settings); }
@@ -444,6 +449,7 @@ class MobileLabelCodesAndData : public QObject, public MobileLabelCodesAndDataFi
   void _setBarcodeXDimension(MobileShape &shape, int dots);
   void _setMatrixCodeXDimension(MobileShape &shape, int moduleSize);
   void _snapFallbackWidthForType(MobileShape &shape, std::optional<int> overrideDpi);
+  MobileDataLinkerList &_rfidLinkers() { return _rfidShape->dataLinkers; }
   int _selectedRfidLinkerIndex() const;
   QString _seedForSelectedRfidLinker() const;
   void _markRfidChanged();

@@ -386,7 +386,7 @@ void MobileLabelCodesAndData::updateRfidDataLinker(const MobileDataLinkerPtr &so
   if (!source) {
     return;
   }
-  placeSegment(rfidDataLinkers(), _selectedRfidLinkerIndex(), source);
+  placeSegment(_rfidLinkers(), _selectedRfidLinkerIndex(), source);
   resyncRfidMirror(true);
 }
 
@@ -421,14 +421,14 @@ void MobileLabelCodesAndData::setRfidDataSourceType(int kind) {
 }
 
 void MobileLabelCodesAndData::addRfidDataLinker() {
-  MobileDataLinkerList &segments = rfidDataLinkers();
+  MobileDataLinkerList &segments = _rfidLinkers();
   segments.push_back(std::make_shared<MobileConstLinker>());
   setSelectedLinkerIndex(int(segments.size()) - 1);
   resyncRfidMirror(true);
 }
 
 void MobileLabelCodesAndData::removeRfidDataLinker(int index) {
-  MobileDataLinkerList &segments = rfidDataLinkers();
+  MobileDataLinkerList &segments = _rfidLinkers();
   if (index < 0 || index >= int(segments.size())) {
     return;
   }

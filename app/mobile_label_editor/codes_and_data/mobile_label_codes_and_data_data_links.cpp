@@ -84,7 +84,7 @@ void MobileLabelCodesAndData::recanonicalizeSharedLinkers() {
       canonicalize(shape->dataLinkers);
     }
   }
-  canonicalize(rfidDataLinkers());
+  canonicalize(_rfidLinkers());
 }
 
 // Records of dynamic data.

@@ -23,7 +23,7 @@ QCoro::Task<> MobileLabelCodesAndData::warmExcelCaches() {
     }
     auto loading = MobileExcelCache::load(path);
     const std::shared_ptr<const ExcelCacheData> data = co_await loading;
-    if (!self || self->isDisposed) {
+    if (!self || self->isDisposed()) {
       co_return;
     }
     available = available || data != nullptr;

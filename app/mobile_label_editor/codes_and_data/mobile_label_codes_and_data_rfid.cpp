@@ -25,7 +25,7 @@ bool MobileLabelCodesAndData::hasRfidPasswords() const {
 
 void MobileLabelCodesAndData::ensureRfidActive() {
   if (rfidDataLinkers().empty() && rfidRawData().isEmpty()) {
-    rfidDataLinkers().push_back(std::make_shared<MobileConstLinker>(QStringLiteral("123ABC")));
+    _rfidLinkers().push_back(std::make_shared<MobileConstLinker>(QStringLiteral("123ABC")));
     resyncRfidMirror(true);
   }
 }
@@ -113,7 +113,7 @@ void MobileLabelCodesAndData::setRfidAccessControl(MobileRfidOptionChoice Mobile
 }
 
 void MobileLabelCodesAndData::clearRfid() {
-  rfidDataLinkers().clear();
+  _rfidLinkers().clear();
   _rfidShape->textContent.clear();
   _sourceZnteRfidUuid.reset();
   _rfid.memoryBank = QStringLiteral("EPC");

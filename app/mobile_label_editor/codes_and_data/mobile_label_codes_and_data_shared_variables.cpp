@@ -62,7 +62,7 @@ void MobileLabelCodesAndData::updateSharedLinkerDefinition(const MobileSharedVar
   auto replacement = std::make_shared<MobileSharedVariableLinker>(name, internalLinker);
   *place = replacement;
   bool rfidTouched = false;
-  forEachSegmentList(_editor.document().shapes(), rfidDataLinkers(),
+  forEachSegmentList(_editor.document().shapes(), _rfidLinkers(),
                      [&](MobileShape *shape, MobileDataLinkerList &segments) {
                        const QString before = shape && !segments.empty()
                                                   ? mobile_data_linker::resolveMobileLinkerData(segments, 0)
@@ -107,7 +107,7 @@ void MobileLabelCodesAndData::removeSharedLinker(const MobileSharedVariableLinke
   }
   _editor.document().pushUndoState();
   _sharedLinkers.erase(place);
-  forEachSegmentList(_editor.document().shapes(), rfidDataLinkers(),
+  forEachSegmentList(_editor.document().shapes(), _rfidLinkers(),
                      [&](MobileShape *, MobileDataLinkerList &segments) {
                        for (auto &segment : segments) {
                          if (segment == variable) {

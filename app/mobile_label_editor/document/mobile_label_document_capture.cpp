@@ -70,8 +70,8 @@ QCoro::Task<std::optional<QByteArray>> MobileLabelDocument::captureLabelPng(doub
     }
     _editor.editing().clearSelection();
     _editor.editing().clearSnappingLines();
-    co_await endOfCurrentFrame(_editor.frameScheduler.get());
-    if (!self || self->isDisposed) {
+    co_await endOfCurrentFrame(_editor.frameScheduler().get());
+    if (!self || self->isDisposed()) {
       co_return std::nullopt;
     }
     const auto key = activeLabelCaptureKey();

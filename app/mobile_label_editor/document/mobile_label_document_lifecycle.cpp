@@ -97,9 +97,9 @@ QCoro::Task<> flushRecoveryInBackground(InMemoryLabelDraftStore *store) {
 
 void MobileLabelDocument::onInit() {
   _editor.editing().loadPrecisionPreferences();
-  if (_editor.focusWatcher) {
+  if (_editor.focusWatcher()) {
     QPointer<Controller> self(&_editor);
-    _editor.focusWatcher->onChange = [self] {
+    _editor.focusWatcher()->onChange = [self] {
       if (self) {
         self->editing().handleGlobalFocusChange();
       }
@@ -266,7 +266,7 @@ void MobileLabelDocument::scheduleRecoverySnapshot() {
   QObject::connect(_recoveryTimer.get(), &core::Timer::timeout, &_editor, [this] {
     // Forget the timer only after its signal has returned.
     _recoveryTimer.release()->deleteLater();
-    if (_editor.isDisposed || _isApplyingState || !_hasUnsavedChanges) {
+    if (_editor.isDisposed() || _isApplyingState || !_hasUnsavedChanges) {
       return;
     }
     try {
@@ -302,10 +302,10 @@ void MobileLabelDocument::didChangeAppLifecycleState(AppLifecycleState state) {
 }
 
 void MobileLabelDocument::onClose() {
-  if (_editor.focusWatcher) {
-    _editor.focusWatcher->onChange = nullptr;
+  if (_editor.focusWatcher()) {
+    _editor.focusWatcher()->onChange = nullptr;
   }
-  _editor.isDisposed = true;
+  _editor.markDisposed();
   _isLifecycleObserver = false;
   for (const auto &connection : _changeWorker) {
     QObject::disconnect(connection);

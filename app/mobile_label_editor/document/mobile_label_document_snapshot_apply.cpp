@@ -233,7 +233,7 @@ void MobileLabelDocument::applyContentSnapshot(const Json &snapshot, bool printS
     readRfidSetting("rfidDataFormat", "dataFormat", rfid.dataFormat, &MobileRfidDataRow::dataFormat);
     readRfidSetting("rfidStartBlock", "startBlock", rfid.startBlock, &MobileRfidDataRow::startBlock);
 
-    _editor.codes().rfidDataLinkers().clear();
+    MobileDataLinkerList linkers;
     const Json &rfidLinkers = valueAt(snapshot, "rfidDataLinkers");
     if (rfidLinkers.is_array()) {
       for (const auto &element : rfidLinkers) {
@@ -244,14 +244,13 @@ void MobileLabelDocument::applyContentSnapshot(const Json &snapshot, bool printS
         if (std::dynamic_pointer_cast<MobileSharedVariableLinker>(linker)) {
           linker = joinShared(linker);
         }
-        _editor.codes().rfidDataLinkers().push_back(std::move(linker));
+        linkers.push_back(std::move(linker));
       }
     }
-    if (_editor.codes().rfidDataLinkers().empty() && !rfid.dataList.empty() &&
-        !rfid.dataList.front().data.isEmpty()) {
-      _editor.codes().rfidDataLinkers().push_back(
-          std::make_shared<MobileConstLinker>(rfid.dataList.front().data));
+    if (linkers.empty() && !rfid.dataList.empty() && !rfid.dataList.front().data.isEmpty()) {
+      linkers.push_back(std::make_shared<MobileConstLinker>(rfid.dataList.front().data));
     }
+    _editor.codes().restoreRfidDataLinkers(std::move(linkers));
     readKeptStrictText(snapshot, "rfidAccessNewPassword", rfid.accessNewPassword);
     readKeptStrictText(snapshot, "rfidAccessOldPassword", rfid.accessOldPassword);
     readKeptStrictText(snapshot, "rfidKillPassword", rfid.killPassword);

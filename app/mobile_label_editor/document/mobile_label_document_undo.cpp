@@ -102,6 +102,7 @@ std::shared_ptr<MobileEditorState> MobileLabelDocument::snapshot0() const {
   UndoStateCopier copier;
   copier.copyContent(_editor.codes().sharedLinkers(), _shapes, _editor.codes().rfidDataLinkers(), *state);
   MobileEditorState &s = *state;
+  s.rfidText = _editor.codes().rfidShape()->textContent;
   static_cast<MobileLabelFormat &>(s) = _labelFormat;
   static_cast<MobilePrintSettings &>(s) = _printSettings;
   static_cast<MobileLegacyTextLayer &>(s) = _textLayer;
@@ -212,7 +213,8 @@ void MobileLabelDocument::_restoreNewestState(MobileEditorStateList &from, Mobil
   _restoreFieldFamilies(*state);
 
   _editor.codes().setSharedLinkers(state->sharedLinkers);
-  _editor.codes().rfidDataLinkers() = state->rfidDataLinkers;
+  _editor.codes().restoreRfidDataLinkers(state->rfidDataLinkers);
+  _editor.codes().restoreRfidText(state->rfidText);
   _editor.codes().resyncRfidMirror(/*markDirty=*/false);
   setShapes(state->shapes);
   // Multi-select mode, the active tool and the panel stay as they are.

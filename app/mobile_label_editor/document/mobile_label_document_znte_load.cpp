@@ -125,7 +125,7 @@ QCoro::Task<bool> MobileLabelDocument::loadFromZnte() {
     logLoadError(std::current_exception());
     co_return false;
   }
-  if (!self || _editor.isDisposed || !path || path->isEmpty()) {
+  if (!self || _editor.isDisposed() || !path || path->isEmpty()) {
     co_return false;
   }
   co_return loadZnteFile(*path);
@@ -400,16 +400,17 @@ void MobileLabelDocument::setUnsupportedDocumentWidgets(std::vector<Json> widget
 }
 
 void MobileLabelDocument::_applyDesktopRfidValues(const Json &values) {
-  _editor.codes().rfidDataLinkers() = _desktopDataLinkersFromValues(values);
-  if (_editor.codes().rfidDataLinkers().empty()) {
+  MobileDataLinkerList linkers = _desktopDataLinkersFromValues(values);
+  if (linkers.empty()) {
     QString text = QStringLiteral("123ABC");
     if (const Json &display = valueAt(values, "displayData"); !display.is_null()) {
       text = textForm(display);
     } else if (const Json &data = valueAt(values, "data"); !data.is_null()) {
       text = textForm(data);
     }
-    _editor.codes().rfidDataLinkers().push_back(std::make_shared<MobileConstLinker>(text));
+    linkers.push_back(std::make_shared<MobileConstLinker>(text));
   }
+  _editor.codes().restoreRfidDataLinkers(std::move(linkers));
   const auto textOr = [&](const char *key, const QString &fallback) {
     const Json &value = valueAt(values, key);
     return value.is_null() ? fallback : textForm(value);

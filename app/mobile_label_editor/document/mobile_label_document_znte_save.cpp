@@ -229,7 +229,7 @@ QCoro::Task<std::optional<QString>> MobileLabelDocument::saveToZnte(bool forShar
   try {
     _editor.codes().synchronizeBarcodesForDpi(_editor.codes().getPrinterDpiForBarcode());
     co_await MobilePrintPreviewAdapter::warmExcelCaches(_editor);
-    if (!self || self->isDisposed) {
+    if (!self || self->isDisposed()) {
       co_return std::nullopt;
     }
     Json document;
@@ -280,7 +280,7 @@ QCoro::Task<std::optional<QString>> MobileLabelDocument::saveToZnte(bool forShar
     } else {
       const std::optional<QString> target =
           co_await askZnteTarget(MobileFilePicker::current(), saveDialogTitle(), fileName);
-      if (!self || self->isDisposed) {
+      if (!self || self->isDisposed()) {
         co_return std::nullopt;
       }
       if (target) {

@@ -10,6 +10,7 @@
 #include "label_editor/services/rfid_password_codec.h"
 #include "label_editor/services/serialization_manager.h"
 #include "mobile_label_editor/drafts/label_draft_file_system.h"
+#include "mobile_label_editor/drafts/label_draft_file_writer.h"
 #include "mobile_label_editor/drafts/label_draft_store.h"
 #include "mobile_label_editor/drafts/label_draft_thumbnail_path.h"
 #include "mobile_label_editor/drafts/label_draft_time.h"
@@ -195,6 +196,8 @@ InMemoryLabelDraftStore::FlushResult InMemoryLabelDraftStore::writeDraftFiles(
     const std::vector<DraftPersistenceSnapshot> &copies, const QByteArray &indexBytes) {
   FlushResult outcome;
   QStringList unsaved;
+  LabelDraftFileWriter writer(files);
+  std::optional<QString> failed;
   try {
     for (const auto &copy : copies) {
       // A draft whose file could not be read, and could not be set aside, keeps that file
@@ -224,10 +227,23 @@ InMemoryLabelDraftStore::FlushResult InMemoryLabelDraftStore::writeDraftFiles(
         file["recoveryContent"] = externalized(copy.recoveryContent, QStringLiteral("recovery_") + copy.id);
       }
       file = RfidPasswordCodec::encryptTree(std::move(file));
-      label_draft_file_system::writeAtomically(
-          files, folder + QLatin1Char('/') + copy.id + QStringLiteral(".json"),
-          QByteArray::fromStdString(SerializationManager::encodeLabelJson(file)), /*syncFolder=*/false);
+      if (!writer.write(folder + QLatin1Char('/') + copy.id + QStringLiteral(".json"),
+                        QByteArray::fromStdString(SerializationManager::encodeLabelJson(file)))) {
+        break;
+      }
     }
+  } catch (...) {
+    failed = core::exceptionText(std::current_exception());
+  }
+  // A draft file that failed to write came before whatever failed here.
+  if (auto writeFailure = writer.finish()) {
+    failed = std::move(writeFailure);
+  }
+  if (failed) {
+    outcome.error = std::move(*failed);
+    return outcome;
+  }
+  try {
     // One flush of the folder for all draft files, before the index that lists them.
     files.syncFolder(folder);
     label_draft_file_system::writeAtomically(files, indexPath, indexBytes);

@@ -406,33 +406,33 @@ void MobileLabelEditing::updateTextPosition(double x, double y) {
 }
 
 void MobileLabelEditing::scheduleDragUiRefresh() {
-  if (_editor.isDisposed || !_editor.frameScheduler) {
+  if (_editor.isDisposed() || !_editor.frameScheduler()) {
     return;
   }
   QPointer<Controller> self(&_editor);
   if (!_dragShapesRefreshPending) {
     _dragShapesRefreshPending = true;
-    _editor.frameScheduler->endOfFrame([self, part = this] {
+    _editor.frameScheduler()->endOfFrame([self, part = this] {
       if (!self) {
         return;
       }
       part->_dragShapesRefreshPending = false;
-      if (!self->isDisposed) {
+      if (!self->isDisposed()) {
         self->document().refreshShapes();
       }
     });
   }
   if (!_dragPanelSyncPending) {
     _dragPanelSyncPending = true;
-    _editor.frameScheduler->endOfFrame([self, part = this] {
+    _editor.frameScheduler()->endOfFrame([self, part = this] {
       if (!self) {
         return;
       }
       part->_dragPanelSyncPending = false;
-      if (!self->isDisposed) {
+      if (!self->isDisposed()) {
         self->editing().syncPositionToPanel();
       }
     });
   }
-  _editor.frameScheduler->requestFrame();
+  _editor.frameScheduler()->requestFrame();
 }

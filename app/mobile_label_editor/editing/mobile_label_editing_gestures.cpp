@@ -79,24 +79,24 @@ double MobileLabelEditing::computePrimaryDistance() const {
 }
 
 void MobileLabelEditing::_scheduleMultiTouchTransform() {
-  if (_isMultiTouchFrameScheduled || !_editor.frameScheduler) {
+  if (_isMultiTouchFrameScheduled || !_editor.frameScheduler()) {
     return;
   }
   _isMultiTouchFrameScheduled = true;
   QPointer<Controller> self(&_editor);
-  _editor.frameScheduler->postFrame([self, part = this] {
+  _editor.frameScheduler()->postFrame([self, part = this] {
     if (!self) {
       return;
     }
     part->_isMultiTouchFrameScheduled = false;
-    if (self->isDisposed) {
+    if (self->isDisposed()) {
       return;
     }
     if (part->_activeCanvasPointers.size() > 1 && self->editing().isMultiTouchActive()) {
       self->editing().applyMultiTouchTransform();
     }
   });
-  _editor.frameScheduler->requestFrame();
+  _editor.frameScheduler()->requestFrame();
 }
 
 void MobileLabelEditing::applyMultiTouchTransform() {

@@ -56,7 +56,7 @@ QCoro::Task<> MobileLabelEditing::handlePickedImagePath(QString path) {
   QPointer<Controller> self(&_editor);
   co_await cleanupFilePickerCache(path);
   const std::optional<QString> stored = co_await finalizePickedImagePath(path);
-  if (!self || _editor.isDisposed || !stored) {
+  if (!self || _editor.isDisposed() || !stored) {
     co_return;
   }
   setPickedImagePath(stored);
@@ -73,7 +73,7 @@ QCoro::Task<> MobileLabelEditing::handlePickedImagePath(QString path) {
     PictureFile file = readPictureFile(*stored);
     if (file.bytes) {
       const double ratio = co_await _decodeImageAspectRatio(*file.bytes);
-      if (!self || _editor.isDisposed) {
+      if (!self || _editor.isDisposed()) {
         co_return;
       }
       shape->imageBytes = std::move(file.bytes);
@@ -95,14 +95,14 @@ QCoro::Task<> MobileLabelEditing::setImagePathForShape(int index, QString path) 
   QPointer<Controller> self(&_editor);
   co_await cleanupFilePickerCache(path);
   const std::optional<QString> stored = co_await finalizePickedImagePath(path);
-  if (!self || _editor.isDisposed || !stored) {
+  if (!self || _editor.isDisposed() || !stored) {
     co_return;
   }
   shape->imagePath = stored;
   PictureFile file = readPictureFile(*stored);
   if (file.bytes) {
     const double ratio = co_await _decodeImageAspectRatio(*file.bytes);
-    if (!self || _editor.isDisposed) {
+    if (!self || _editor.isDisposed()) {
       co_return;
     }
     shape->imageBytes = std::move(file.bytes);
@@ -127,16 +127,16 @@ QCoro::Task<> MobileLabelEditing::handlePickedPdfPath(QString path) {
     co_return;
   }
   const std::optional<QList<int>> chosen = co_await picker->choosePages(path, {});
-  if (!self || _editor.isDisposed || !chosen || chosen->isEmpty()) {
+  if (!self || _editor.isDisposed() || !chosen || chosen->isEmpty()) {
     co_return;
   }
   const std::vector<QByteArray> pages = co_await renderPdfPages(path, toVector(*chosen));
-  if (!self || _editor.isDisposed || pages.empty()) {
+  if (!self || _editor.isDisposed() || pages.empty()) {
     co_return;
   }
   const QString stored = (co_await finalizePickedPdfPath(path)).value_or(path);
   const double ratio = co_await _decodeImageAspectRatio(pages.front());
-  if (!self || _editor.isDisposed) {
+  if (!self || _editor.isDisposed()) {
     co_return;
   }
   setPickedImagePath(std::nullopt);
@@ -170,17 +170,17 @@ QCoro::Task<> MobileLabelEditing::reselectShapePdfPages(int index) {
   const QString path = shape->pdfFilePath;
   const std::optional<QList<int>> chosen =
       co_await picker->choosePages(path, toQList(shape->selectedPdfPageIndices));
-  if (!self || _editor.isDisposed || !chosen || chosen->isEmpty()) {
+  if (!self || _editor.isDisposed() || !chosen || chosen->isEmpty()) {
     co_return;
   }
   // The step is recorded before the wait for the pages, so that it holds the old ones.
   _editor.document().pushUndoState();
   const std::vector<QByteArray> pages = co_await renderPdfPages(path, toVector(*chosen));
-  if (!self || _editor.isDisposed || pages.empty()) {
+  if (!self || _editor.isDisposed() || pages.empty()) {
     co_return;
   }
   const double ratio = co_await _decodeImageAspectRatio(pages.front());
-  if (!self || _editor.isDisposed) {
+  if (!self || _editor.isDisposed()) {
     co_return;
   }
   shape->pdfPages = pages;
@@ -222,7 +222,7 @@ QCoro::Task<> MobileLabelEditing::addImageShape(std::optional<QString> imagePath
       }
     }
   }
-  if (!self || _editor.isDisposed) {
+  if (!self || _editor.isDisposed()) {
     co_return;  // closed meanwhile: the label is no longer edited
   }
   snapImageShapeToAspectRatio(*shape);

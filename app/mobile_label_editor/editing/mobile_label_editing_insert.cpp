@@ -187,14 +187,14 @@ void MobileLabelEditing::addTextWidget() {
   const int index = int(_editor.document().shapes().size()) - 1;
   _editor.document().refreshShapes();
   selectNewShapeForEditing(index);
-  if (!_editor.frameScheduler) {
+  if (!_editor.frameScheduler()) {
     return;
   }
   // Once drawn, the text is measured as the canvas shows it and fitted again.
   QPointer<Controller> self(&_editor);
-  _editor.frameScheduler->postFrame([self, added, index] {
+  _editor.frameScheduler()->postFrame([self, added, index] {
     const auto shape = added.lock();
-    if (!self || self->isDisposed || !shape || self->editing().selectedShapeIndex() != index ||
+    if (!self || self->isDisposed() || !shape || self->editing().selectedShapeIndex() != index ||
         index >= int(self->document().shapes().size()) ||
         self->document().shapes()[std::size_t(index)] != shape) {
       return;
@@ -205,7 +205,7 @@ void MobileLabelEditing::addTextWidget() {
     self->editing().syncPositionToPanel();
     self->editing().focusSelectedComponent();
   });
-  _editor.frameScheduler->requestFrame();
+  _editor.frameScheduler()->requestFrame();
 }
 
 double MobileLabelEditing::fitNewShapeGeometryToLabel(MobileShape &shape, bool scaleTextFont) {

@@ -72,7 +72,7 @@ QCoro::Task<std::vector<QByteArray>> MobileLabelEditing::renderPdfPages(QString 
       if (png) {
         rendered.push_back(std::move(*png));
       }
-      if (!self || _editor.isDisposed) {
+      if (!self || _editor.isDisposed()) {
         break;  // the editor closed meanwhile; no one waits for further pages
       }
     }

@@ -38,7 +38,7 @@ QCoro::Task<> readPrecisionValues(QPointer<Controller> controller) {
   try {
     core::Preferences &store = core::preferences();
     co_await store.whenOpen();
-    if (!controller || controller->isDisposed) {
+    if (!controller || controller->isDisposed()) {
       co_return;
     }
     // All four read before any is taken, so a failing key changes nothing.

@@ -235,26 +235,26 @@ void MobileLabelEditing::scheduleTextLayerSizeUpdate(double width, double height
   if (_isTextLayerSizeUpdateScheduled) {
     return;  // the last values win
   }
-  if (!_editor.frameScheduler) {
+  if (!_editor.frameScheduler()) {
     return;
   }
   _isTextLayerSizeUpdateScheduled = true;
   QPointer<Controller> self(&_editor);
-  _editor.frameScheduler->postFrame([self, part = this] {
+  _editor.frameScheduler()->postFrame([self, part = this] {
     if (!self) {
       return;
     }
     part->_isTextLayerSizeUpdateScheduled = false;
     const double w = part->_pendingTextLayerWidth;
     const double h = part->_pendingTextLayerHeight;
-    if (self->isDisposed || w <= 0 || h <= 0 ||
+    if (self->isDisposed() || w <= 0 || h <= 0 ||
         (std::abs(w - self->document().textLayer().textWidthMm) <= kSameLegacyBoxMm &&
          std::abs(h - self->document().textLayer().textHeightMm) <= kSameLegacyBoxMm)) {
       return;
     }
     self->editing().updateTextSize(w, h);
   });
-  _editor.frameScheduler->requestFrame();
+  _editor.frameScheduler()->requestFrame();
 }
 
 double MobileLabelEditing::textStraightWidthMm(const MobileShape &shape) const {

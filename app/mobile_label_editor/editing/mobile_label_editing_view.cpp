@@ -167,22 +167,22 @@ void MobileLabelEditing::updateCanvasMetrics(QPointF labelOrigin, int quarterTur
 }
 
 void MobileLabelEditing::_scheduleInitialEasyEditView() {
-  if (_isInitialEasyEditScheduled || _editor.isDisposed || !_editor.frameScheduler) {
+  if (_isInitialEasyEditScheduled || _editor.isDisposed() || !_editor.frameScheduler()) {
     return;
   }
   _isInitialEasyEditScheduled = true;
   QPointer<Controller> self(&_editor);
-  _editor.frameScheduler->postFrame([self, part = this] {
+  _editor.frameScheduler()->postFrame([self, part = this] {
     if (!self) {
       return;
     }
     part->_isInitialEasyEditScheduled = false;
     // A pan or zoom before the frame ended wins over the automatic easy edit.
-    if (!self->isDisposed && self->editing().isCanvasViewAtFit()) {
+    if (!self->isDisposed() && self->editing().isCanvasViewAtFit()) {
       self->editing().applyEasyEditCanvasView();
     }
   });
-  _editor.frameScheduler->requestFrame();
+  _editor.frameScheduler()->requestFrame();
 }
 
 // Exclusive modes and the lock.
@@ -242,5 +242,5 @@ void MobileLabelEditing::toggleLayerMode() {
 }
 
 void MobileLabelEditing::handleGlobalFocusChange() {
-  setHasTextInputFocus(_editor.focusWatcher && _editor.focusWatcher->hasPrimaryInputFocus());
+  setHasTextInputFocus(_editor.focusWatcher() && _editor.focusWatcher()->hasPrimaryInputFocus());
 }

@@ -28,8 +28,11 @@ MobileEthPrintSession::~MobileEthPrintSession() {
 
 void MobileEthPrintSession::abort() {
   _aborted = true;
+  // The socket's waits end from the event loop: the caller (a cancel) has the job's label
+  // loop and transport on its stack, and a send that failed here would end the job and
+  // free them under it.
   if (_socket)
-    _socket->abort();
+    QMetaObject::invokeMethod(_socket.data(), &QAbstractSocket::abort, Qt::QueuedConnection);
 }
 
 void MobileEthPrintSession::_drop(const QString &error) {

@@ -20,8 +20,9 @@ class MobileEthPrintSession {
 
   // Writes the bytes and waits until they left; false once aborted or the link failed.
   QCoro::Task<bool> send(QByteArray bytes);
-  // Ends the job's link. The awaiting send finds its waits failed and the socket is
-  // deleted by the session after that await returns, never here.
+  // Ends the job's link on the next turn of the event loop, never inside this call: the
+  // awaiting send then finds its waits failed and the socket is deleted by the session
+  // after that await returns.
   void abort();
   // Closes the link after the last label.
   QCoro::Task<> close();

@@ -193,8 +193,8 @@ void MobileEditorAppBar::openMenu() {
 }
 
 void MobileEditorAppBar::dropKeyboardFocus() {
-  if (_controller && _controller->focusWatcher) {
-    _controller->focusWatcher->unfocus();
+  if (_controller && _controller->focusWatcher()) {
+    _controller->focusWatcher()->unfocus();
   }
   if (QWidget *focused = QApplication::focusWidget()) {
     focused->clearFocus();

@@ -20,7 +20,7 @@ using Json = nlohmann::ordered_json;
 using Store = InMemoryLabelDraftStore;
 
 bool editorAlive(const QPointer<Controller> &controller) {
-  return controller && !controller->isDisposed;
+  return controller && !controller->isDisposed();
 }
 
 // Outside the coroutines: GCC 12 cannot compile QStringLiteral in a coroutine body.

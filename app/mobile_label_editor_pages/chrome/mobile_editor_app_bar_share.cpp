@@ -23,7 +23,7 @@ namespace {
 using Controller = MobileLabelContentEditorController;
 
 bool shareEditorAlive(const QPointer<Controller> &controller) {
-  return controller && !controller->isDisposed;
+  return controller && !controller->isDisposed();
 }
 
 // Outside the coroutines: GCC 12 cannot compile QStringLiteral in a coroutine body.

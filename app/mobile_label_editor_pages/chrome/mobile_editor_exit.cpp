@@ -38,7 +38,7 @@ struct EndOfFrame {
 };
 
 bool alive(const QPointer<Controller> &controller) {
-  return controller && !controller->isDisposed;
+  return controller && !controller->isDisposed();
 }
 
 // Leaving without asking, before the flush: the draft's content follows the committed
@@ -198,7 +198,7 @@ QCoro::Task<> popConfirmedEditorRoute(EditorRoute route, QPointer<Controller> co
   }
   controller->editing().clearSnappingLines();
   controller->document().setIsPoppingEditorRoute(true);
-  const std::shared_ptr<FrameScheduler> scheduler = controller->frameScheduler;
+  const std::shared_ptr<FrameScheduler> scheduler = controller->frameScheduler();
   co_await EndOfFrame{scheduler.get()};
   if (route.context && alive(controller) && route.pop) {
     route.pop();
@@ -206,7 +206,7 @@ QCoro::Task<> popConfirmedEditorRoute(EditorRoute route, QPointer<Controller> co
 }
 
 QCoro::Task<> requestEditorRouteExit(EditorRoute route, QPointer<Controller> controller) {
-  if (!controller || controller->isDisposed || !controller->document().beginExitRequest()) {
+  if (!controller || controller->isDisposed() || !controller->document().beginExitRequest()) {
     co_return;
   }
   const auto release = [&controller] {
@@ -215,8 +215,8 @@ QCoro::Task<> requestEditorRouteExit(EditorRoute route, QPointer<Controller> con
     }
   };
   try {
-    if (controller->focusWatcher) {
-      controller->focusWatcher->unfocus();
+    if (controller->focusWatcher()) {
+      controller->focusWatcher()->unfocus();
     }
     QCoro::Task<bool> decision = confirmExitEditor(controller, route.context);
     const bool confirmed = co_await std::move(decision);

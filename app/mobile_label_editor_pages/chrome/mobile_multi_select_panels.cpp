@@ -477,7 +477,7 @@ QCoro::Task<> MobileMultiSelectAlignPanel::_confirmBatchDelete() {
   if (self) {
     self->_deleting = false;
   }
-  if (!confirmed || !self || !controller || controller->isDisposed) {
+  if (!confirmed || !self || !controller || controller->isDisposed()) {
     co_return;
   }
   panel_callback_guard::run("multi-select delete", [&] { controller->editing().deleteSelectedShapes(); });

@@ -70,8 +70,8 @@ BarcodeDataTab::BarcodeDataTab(BarcodePropertiesPanel &panel, QWidget *parent)
         owner->rebuild();
       }
     };
-    if (_controller && _controller->frameScheduler) {
-      _controller->frameScheduler->postFrame(std::move(store));
+    if (_controller && _controller->frameScheduler()) {
+      _controller->frameScheduler()->postFrame(std::move(store));
     } else {
       QMetaObject::invokeMethod(&panel, std::move(store), Qt::QueuedConnection);
     }

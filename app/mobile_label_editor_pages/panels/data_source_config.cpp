@@ -93,7 +93,7 @@ int DataSourceConfig::kindOf(const MobileDataLinker *linker) {
 }
 
 int DataSourceConfig::linkerIndex() const {
-  const MobileShapePtr shape = _params.getShape ? _params.getShape() : nullptr;
+  const std::shared_ptr<const MobileShape> shape = _params.getShape ? _params.getShape() : nullptr;
   if (!shape || shape->dataLinkers.empty()) {
     return 0;
   }
@@ -102,7 +102,7 @@ int DataSourceConfig::linkerIndex() const {
 }
 
 MobileDataLinkerPtr DataSourceConfig::currentLinker() const {
-  const MobileShapePtr shape = _params.getShape ? _params.getShape() : nullptr;
+  const std::shared_ptr<const MobileShape> shape = _params.getShape ? _params.getShape() : nullptr;
   if (!shape || shape->dataLinkers.empty()) {
     return nullptr;
   }
@@ -128,17 +128,19 @@ int DataSourceConfig::currentMenuIndex() const {
   return currentType();
 }
 
-void DataSourceConfig::resyncSeed(const MobileShapePtr &shape) {
+void DataSourceConfig::resyncSeed(const std::shared_ptr<const MobileShape> &shape) {
   const int kind = currentType();
   const int index = linkerIndex();
-  const bool sameShape = _seed.valid && !_seed.shape.owner_before(shape) &&
-                         !shape.owner_before(_seed.shape) && !_seed.shape.expired();
-  if (sameShape && _seed.kind == kind && _seed.index == index) {
+  const MobileDataLinkerPtr linker = currentLinker();
+  const auto same = [](const auto &held, const auto &now) {
+    return !held.owner_before(now) && !now.owner_before(held) && (!now || !held.expired());
+  };
+  if (_seed.valid && same(_seed.shape, shape) && same(_seed.linker, linker) && _seed.kind == kind &&
+      _seed.index == index) {
     return;  // an ordinary rebuild: typing goes on undisturbed
   }
-  _seed = SeedKey{shape, kind, index, true};
+  _seed = SeedKey{shape, linker, kind, index, true};
   QString seed = _params.getFallbackData ? _params.getFallbackData(*shape) : QString();
-  const MobileDataLinkerPtr linker = currentLinker();
   if (const auto *constant = dynamic_cast<const MobileConstLinker *>(linker.get())) {
     seed = constant->constData;
   } else if (const auto *inputLinker = dynamic_cast<const MobileInputLinker *>(linker.get())) {
@@ -153,7 +155,7 @@ void DataSourceConfig::rebuild() {
   _menu = nullptr;
   _editor = nullptr;
   const ui_widgets::DesignUnits units = source_editor_blocks::blockUnits();
-  const MobileShapePtr shape = _params.getShape ? _params.getShape() : nullptr;
+  const std::shared_ptr<const MobileShape> shape = _params.getShape ? _params.getShape() : nullptr;
   if (!shape) {
     auto *hint = new QLabel(i18n::tr(QStringLiteral("mobileDataSourceSelectComponentFirst")));
     hint->setObjectName(QStringLiteral("dataSourceSelectFirst"));
@@ -222,7 +224,7 @@ void DataSourceConfig::rebuild() {
   _column->addStretch(1);
 }
 
-QWidget *DataSourceConfig::buildEditor(const MobileShapePtr &shape) {
+QWidget *DataSourceConfig::buildEditor(const std::shared_ptr<const MobileShape> &shape) {
   Q_UNUSED(shape);
   switch (currentType()) {
     case constant: {

@@ -21,7 +21,7 @@ struct SourceEditorProfile;
 class QVBoxLayout;
 
 struct DataSourceConfigParams {
-  std::function<MobileShapePtr()> getShape;  // none: only the hint
+  std::function<std::shared_ptr<const MobileShape>()> getShape;  // none: only the hint
   std::function<QString(const MobileShape &)> getFallbackData;
   std::function<void(int)> onTypeChanged;  // kinds 0, 1, 2, 3 and 5
   std::function<void(const MobileDataLinkerPtr &)> onLinkerChanged;
@@ -84,17 +84,20 @@ class DataSourceConfig : public QWidget {
   QWidget *buildSharedView(const MobileSharedVariableLinkerPtr &variable);
 
  private:
-  void resyncSeed(const MobileShapePtr &shape);
-  QWidget *buildEditor(const MobileShapePtr &shape);
+  void resyncSeed(const std::shared_ptr<const MobileShape> &shape);
+  QWidget *buildEditor(const std::shared_ptr<const MobileShape> &shape);
   SourceEditorProfile editorProfile(const MobileDataLinkerPtr &linker,
                                     const MobileSharedVariableLinkerPtr &wrapper);
   void openConstantSheet();
 
-  // The combination the field was last seeded for: element, kind and segment index.
-  // The element is held weakly and compared by owner, so a new element at the address
-  // of a deleted one is never taken for it.
+  // The combination the field was last seeded for: element, segment and its kind and
+  // index. The segment counts because an undo or redo gives its element new segments
+  // while the element may stay the same object (the RFID holder always does). Both are
+  // held weakly and compared by owner, so a new one at the address of a deleted one is
+  // never taken for it.
   struct SeedKey {
-    std::weak_ptr<MobileShape> shape;
+    std::weak_ptr<const MobileShape> shape;
+    std::weak_ptr<const MobileDataLinker> linker;
     int kind = -1;
     int index = -1;
     bool valid = false;

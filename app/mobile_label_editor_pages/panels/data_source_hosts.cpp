@@ -9,7 +9,7 @@ namespace data_source_hosts {
 
 DataSourceConfigParams codeParams(QPointer<MobileLabelContentEditorController> controller) {
   DataSourceConfigParams params;
-  params.getShape = [controller]() -> MobileShapePtr {
+  params.getShape = [controller]() -> std::shared_ptr<const MobileShape> {
     if (!controller) {
       return nullptr;
     }
@@ -42,7 +42,7 @@ DataSourceConfigParams rfidParams(QPointer<MobileLabelContentEditorController> c
     }
   };
   DataSourceConfigParams params;
-  params.getShape = [controller]() -> MobileShapePtr {
+  params.getShape = [controller]() -> std::shared_ptr<const MobileShape> {
     return controller ? controller->codes().rfidShape() : nullptr;
   };
   params.getFallbackData = [controller](const MobileShape &) {

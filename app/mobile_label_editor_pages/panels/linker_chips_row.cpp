@@ -49,7 +49,7 @@ LinkerChipsRow::LinkerChipsRow(QPointer<MobileLabelContentEditorController> cont
   } else {
     const int selected =
         std::clamp(_controller ? _controller->codes().selectedLinkerIndex() : 0, 0, count - 1);
-    _strip = new LinkerChipStrip(_controller ? std::weak_ptr<FrameScheduler>(_controller->frameScheduler)
+    _strip = new LinkerChipStrip(_controller ? std::weak_ptr<FrameScheduler>(_controller->frameScheduler())
                                              : std::weak_ptr<FrameScheduler>());
     _strip->setFixedHeight(height);
     row->addWidget(_strip, 1);

@@ -189,7 +189,7 @@ bool NumberInputWidget::_useSheet() const {
     return false;
   }
   auto *controller = core::ServiceLocator::instance().tryFind<MobileLabelContentEditorController>();
-  return controller && !controller->isDisposed;
+  return controller && !controller->isDisposed();
 }
 
 void NumberInputWidget::_applyMode() {
@@ -333,7 +333,7 @@ void NumberInputWidget::_stepBy(int direction) {
 
 void NumberInputWidget::_openNumberSheet() {
   auto *controller = core::ServiceLocator::instance().tryFind<MobileLabelContentEditorController>();
-  if (!controller || controller->isDisposed) {
+  if (!controller || controller->isDisposed()) {
     // The editor went away after this row was built: inline from now on.
     _forceInline = true;
     _applyMode();

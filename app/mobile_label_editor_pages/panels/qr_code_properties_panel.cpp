@@ -112,7 +112,7 @@ void QrCodePropertiesPanel::scheduleSync() {
       self->_syncPropertiesFromSelectedQrCode();
     }
   };
-  std::shared_ptr<FrameScheduler> frames = _controller ? _controller->frameScheduler : nullptr;
+  std::shared_ptr<FrameScheduler> frames = _controller ? _controller->frameScheduler() : nullptr;
   if (frames) {
     frames->postFrame(std::move(sync));
     frames->requestFrame();

@@ -467,7 +467,7 @@ QCoro::Task<> ShapePropertiesPanel::_showFillColorPicker(quint32 colour) {
   QPointer<ShapePropertiesPanel> self(this);
   const std::optional<quint32> chosen = co_await ShapeFillColorSheet::pick(colour);
   // Closed without Confirm, or the panel or the editor gone meanwhile: nothing changes.
-  if (!chosen || !self || !self->_controller || self->_controller->isDisposed) {
+  if (!chosen || !self || !self->_controller || self->_controller->isDisposed()) {
     co_return;
   }
   panel_callback_guard::run("ShapePropertiesPanel colour", [&] {

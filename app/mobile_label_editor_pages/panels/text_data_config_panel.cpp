@@ -299,7 +299,7 @@ void TextDataConfigPanel::resyncFieldIfModelSwapped() {
       sameObject(_filledLinker, currentLinker())) {
     return;  // an ordinary edit: typing goes on undisturbed
   }
-  if (const std::shared_ptr<FrameScheduler> frames = _controller ? _controller->frameScheduler : nullptr;
+  if (const std::shared_ptr<FrameScheduler> frames = _controller ? _controller->frameScheduler() : nullptr;
       frames && frames->isBuildingFrame()) {
     // The field never changes while a frame is laid out or painted: the same check
     // runs again after it.
@@ -492,7 +492,7 @@ QWidget *TextDataConfigPanel::buildChipRow() {
                             .arg(textSourcePx(units.sp(12))));
     layout->addWidget(hint, 1);
   } else {
-    _strip = new LinkerChipStrip(_controller ? std::weak_ptr<FrameScheduler>(_controller->frameScheduler)
+    _strip = new LinkerChipStrip(_controller ? std::weak_ptr<FrameScheduler>(_controller->frameScheduler())
                                              : std::weak_ptr<FrameScheduler>());
     _strip->setFixedHeight(height);
     layout->addWidget(_strip, 1);

@@ -72,7 +72,7 @@ CanvasWithFunctionButtons::CanvasWithFunctionButtons(MobileLabelContentEditorCon
     button->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
     // A disabled button is inert: Qt sends it no clicks.
     connect(button, &QToolButton::clicked, this, [this, action = spec.action, name = spec.name] {
-      if (_controller && !_controller->isDisposed) {
+      if (_controller && !_controller->isDisposed()) {
         panel_callback_guard::run(name, [&] { (_controller->editing().*action)(); });
       }
     });
@@ -138,7 +138,7 @@ void CanvasWithFunctionButtons::replace() {
     hide();
   };
   const MobileLabelContentEditorController *c = _controller;
-  if (!c || c->isDisposed || !isValidSelection(*c) || c->editing().isMultiTouchActive() ||
+  if (!c || c->isDisposed() || !isValidSelection(*c) || c->editing().isMultiTouchActive() ||
       c->editing().isMultiSelectMode()) {
     hideBar();
     return;

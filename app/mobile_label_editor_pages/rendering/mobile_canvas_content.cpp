@@ -79,7 +79,7 @@ struct ShapeActions {
 
   Controller *live(int &index, std::shared_ptr<MobileShape> &found) const {
     found = shape.lock();
-    if (!controller || controller->isDisposed || !found) {
+    if (!controller || controller->isDisposed() || !found) {
       return nullptr;
     }
     const auto &shapes = controller->document().shapes();
@@ -213,7 +213,7 @@ QCoro::Task<> pickImageForShape(QPointer<Controller> controller, std::weak_ptr<M
     }
     const std::optional<QString> path = co_await picker->pickImage();
     const auto found = shape.lock();
-    if (!path || path->isEmpty() || !controller || controller->isDisposed || !found) {
+    if (!path || path->isEmpty() || !controller || controller->isDisposed() || !found) {
       co_return;
     }
     const auto &shapes = controller->document().shapes();
@@ -459,7 +459,7 @@ QString MobileCanvasContent::fingerprint(const MobileShape &shape, int index, bo
 std::shared_ptr<CanvasNode> MobileCanvasContent::build(double totalScale) {
   auto root = std::make_shared<CanvasNode>();
   root->key = QStringLiteral("mobile_canvas_content");
-  if (!_controller || _controller->isDisposed || !(std::isfinite(totalScale) && totalScale > 0)) {
+  if (!_controller || _controller->isDisposed() || !(std::isfinite(totalScale) && totalScale > 0)) {
     return root;
   }
   Controller &c = *_controller;
@@ -573,7 +573,7 @@ std::shared_ptr<CanvasNode> MobileCanvasContent::buildShape(const std::shared_pt
   const ShapeActions actions{_controller, shared, scale};
   const std::weak_ptr<const void> owner = shared;
   const std::weak_ptr<FrameScheduler> frames =
-      _controller ? std::weak_ptr<FrameScheduler>(_controller->frameScheduler)
+      _controller ? std::weak_ptr<FrameScheduler>(_controller->frameScheduler())
                   : std::weak_ptr<FrameScheduler>();
 
   const auto boxFrame = [&](double widthMm, double heightMm) {

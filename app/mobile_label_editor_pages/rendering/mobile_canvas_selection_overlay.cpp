@@ -46,7 +46,7 @@ struct OverlayShapeActions {
   void run(const char *what, Fn fn) const {
     panel_callback_guard::run(what, [this, &fn] {
       const auto found = shape.lock();
-      if (!controller || controller->isDisposed || !found) {
+      if (!controller || controller->isDisposed() || !found) {
         return;
       }
       const auto &shapes = controller->document().shapes();
@@ -153,7 +153,7 @@ std::shared_ptr<CanvasNode> MobileCanvasSelectionOverlay::build(double scale) {
   auto root = std::make_shared<CanvasNode>();
   root->key = QStringLiteral("mobile_canvas_selection_overlay");
   root->childrenHitOutsideBox = true;
-  if (!_controller || _controller->isDisposed || !(std::isfinite(scale) && scale > 0)) {
+  if (!_controller || _controller->isDisposed() || !(std::isfinite(scale) && scale > 0)) {
     return root;
   }
   const Controller &c = *_controller;
@@ -256,7 +256,7 @@ std::shared_ptr<CanvasNode> MobileCanvasSelectionOverlay::buildBox(const std::sh
   frame.onInteractionEnd = [actions] { actions.boxEnd(); };
   frame.scopeContext = _scopeContext;
   if (_controller) {
-    frame.frames = _controller->frameScheduler;
+    frame.frames = _controller->frameScheduler();
   }
   return frame.build(_states, std::weak_ptr<const void>(shared), QStringLiteral("overlay_frame"));
 }
@@ -284,7 +284,7 @@ std::shared_ptr<CanvasNode> MobileCanvasSelectionOverlay::buildLine(
   frame.onInteractionEnd = [actions] { actions.lineEnd(); };
   frame.scopeContext = _scopeContext;
   if (_controller) {
-    frame.frames = _controller->frameScheduler;
+    frame.frames = _controller->frameScheduler();
   }
   return frame.build(_states, std::weak_ptr<const void>(shared), QStringLiteral("overlay_line_frame"));
 }
@@ -312,34 +312,34 @@ std::shared_ptr<CanvasNode> MobileCanvasSelectionOverlay::buildLegacyText(double
   const double boxW = c.document().textWidthMm(), boxH = c.document().textHeightMm();
   frame.onResize = [controller, boxW, boxH](double w, double h) {
     panel_callback_guard::run("[MobileCanvasSelectionOverlay] legacy resize", [&] {
-      if (controller && !controller->isDisposed) {
+      if (controller && !controller->isDisposed()) {
         controller->editing().updateTextSizeWithFontScale(w, h, boxH, boxW);
       }
     });
   };
   frame.onMove = [controller](double left, double top) {
     panel_callback_guard::run("[MobileCanvasSelectionOverlay] legacy move", [&] {
-      if (controller && !controller->isDisposed) {
+      if (controller && !controller->isDisposed()) {
         controller->editing().updateTextPosition(left, top);
       }
     });
   };
   frame.onInteractionStart = [controller] {
     panel_callback_guard::run("[MobileCanvasSelectionOverlay] legacy start", [&] {
-      if (controller && !controller->isDisposed) {
+      if (controller && !controller->isDisposed()) {
         controller->editing().beginLegacyTextResize();
       }
     });
   };
   frame.onInteractionEnd = [controller] {
     panel_callback_guard::run("[MobileCanvasSelectionOverlay] legacy end", [&] {
-      if (controller && !controller->isDisposed) {
+      if (controller && !controller->isDisposed()) {
         controller->editing().endLegacyTextResize();
       }
     });
   };
   frame.scopeContext = _scopeContext;
-  frame.frames = c.frameScheduler;
+  frame.frames = c.frameScheduler();
   return frame.build(_states, std::weak_ptr<const void>(_legacyTextOwner),
                      QStringLiteral("overlay_legacy_text_frame"));
 }

@@ -252,7 +252,7 @@ std::shared_ptr<CanvasNode> MobileCanvasTextLayer::build(CanvasGestureStateTable
   frame.bodyHitTestBehavior = CanvasNode::HitBehavior::translucent;
   frame.enableBodyDrag = true;
   frame.scopeContext = _scopeContext;
-  frame.frames = _controller.frameScheduler;
+  frame.frames = _controller.frameScheduler();
   auto node = frame.build(table, owner, QStringLiteral("legacy_text_frame"));
   node->key = QStringLiteral("mobile_canvas_text_layer");
   return node;

@@ -26,7 +26,7 @@ MobileRfidIndicator::MobileRfidIndicator(MobileLabelContentEditorController &con
     : _controller(&controller) {}
 
 QString MobileRfidIndicator::text() const {
-  if (!_controller || _controller->isDisposed) {
+  if (!_controller || _controller->isDisposed()) {
     return {};
   }
   const QString data = _controller->codes().rfidRawData().trimmed();
@@ -66,7 +66,7 @@ void MobileRfidIndicator::paint(QPainter &painter, const QRectF &box) const {
 }
 
 void MobileRfidIndicator::openRfidPanel() const {
-  if (!_controller || _controller->isDisposed) {
+  if (!_controller || _controller->isDisposed()) {
     return;
   }
   MobileLabelContentEditorController &c = *_controller;

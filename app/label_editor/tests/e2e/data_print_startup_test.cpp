@@ -31,6 +31,7 @@
 #include "shell/dialog_tips.h"
 #include "shell/widgets/extended_function_button.h"
 #include "shell/widgets/tooltip_custom.h"
+#include "testing/clock_pump.h"
 #include "transport/link_notice_hooks.h"
 
 #include <QApplication>
@@ -518,7 +519,15 @@ class PrinterGoneMidJob : public DataPrintStartup {
     PrintSidebar *bar = openPreview();
     if (!bar)
       return nullptr;
-    printTenFromTheThird(bar, [](printer_sim::Faults &f) { f.rawSlowReaderBytes = 400; });
+    // A label is some 330 bytes, each on a connection of its own: the printer takes a
+    // third of one per 100 ms of the test clock, so the job moves only as the clock
+    // does. A printer that took a label at once left the job to the threads' pace, and
+    // on a loaded machine it ended before the steps below could stop the printer.
+    printTenFromTheThird(bar, [](printer_sim::Faults &f) { f.rawSlowReaderBytes = 110; });
+    EXPECT_TRUE(testing_support::settleBeforeClockMoves(10000));
+    EXPECT_TRUE(sim->state().printedLabels().labels.empty() && bar->printJob()->isRunning())
+        << "the job went on while the test clock stood still: " << sim->state().printedLabels().labels.size()
+        << " labels";
     EXPECT_TRUE(passUntil([&] { return sim->state().printedLabels().labels.size() >= 3; }));
     EXPECT_TRUE(bar->printJob()->isRunning());
     sim->stop();

@@ -431,9 +431,10 @@ TEST_P(PreviewIsThePrint, ForEveryRecordLength) {
         << "the printed code does not read back: " << printed.toStdString();
     EXPECT_FALSE(printed.isEmpty());
     EXPECT_EQ(read(shown), printed) << "the preview shows another code";
-    if (c.mode == BarcodePrintMode::image)
+    if (c.mode == BarcodePrintMode::image) {
       EXPECT_EQ(inkBox(shown).size(), inkBox(labels.front().page).size())
           << "the preview's code has another size";
+    }
   }
 }
 

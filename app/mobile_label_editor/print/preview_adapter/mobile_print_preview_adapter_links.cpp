@@ -324,10 +324,10 @@ void MobilePrintPreviewAdapter::applyExcelStartRecord(LabelEditorController &edi
 }
 
 QCoro::Task<> MobilePrintPreviewAdapter::warmExcelCaches(MobileLabelContentEditorController &controller) {
-  std::vector<MobileShapePtr> holders(controller.document().shapes().begin(),
-                                      controller.document().shapes().end());
+  std::vector<std::shared_ptr<const MobileShape>> holders(controller.document().shapes().begin(),
+                                                          controller.document().shapes().end());
   holders.push_back(controller.codes().rfidShape());
-  for (const MobileShapePtr &shape : holders) {
+  for (const std::shared_ptr<const MobileShape> &shape : holders) {
     const MobileDataLinkerList linkers = shape->dataLinkers;
     for (const MobileDataLinkerPtr &linker : linkers) {
       auto excel = std::dynamic_pointer_cast<MobileExcelLinker>(linker);

@@ -19,7 +19,7 @@ class MobileArrangeFixture : public testing::Test {
 
   MobileArrangeFixture() {
     MobileLabelEditing::shapeClipboard().reset();
-    controller.frameScheduler = frames;
+    controller.setFrameScheduler(frames);
     label(104, 75);
   }
   ~MobileArrangeFixture() override { MobileLabelEditing::shapeClipboard().reset(); }

@@ -254,7 +254,7 @@ class ScriptedFocus : public FocusWatcher {
 
 TEST_F(CanvasModes, TheFocusMirrorFollowsTheWatcherFromInitToClose) {
   auto focus = std::make_shared<ScriptedFocus>();
-  controller.focusWatcher = focus;
+  controller.setFocusWatcher(focus);
   controller.onInit();
   ASSERT_TRUE(focus->onChange);
   focus->input = true;

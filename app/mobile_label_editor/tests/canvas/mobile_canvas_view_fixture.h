@@ -18,7 +18,7 @@ class MobileCanvasViewFixture : public testing::Test {
     savedSeries = globals::printerSeries;
     globals::printerSeries = nlohmann::ordered_json::object();
     globals::printerSeries["tphDpi"] = 1;
-    controller.frameScheduler = frames;
+    controller.setFrameScheduler(frames);
   }
   ~MobileCanvasViewFixture() override { globals::printerSeries = savedSeries; }
 

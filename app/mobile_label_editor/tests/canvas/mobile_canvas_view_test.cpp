@@ -172,7 +172,7 @@ TEST_F(CanvasView, ALabelSizeChangeClearsTheManualMarkAndTriesAgain) {
 
 TEST_F(CanvasView, AClosedControllerNeitherSchedulesNorApplies) {
   layOut(20, 10, 5);
-  controller.isDisposed = true;
+  controller.markDisposed();
   frames->pump();
   EXPECT_TRUE(atFit());
   layOut(30, 10, 5);

@@ -68,7 +68,7 @@ class MobileLabelCapture : public MobileLifecycleFixture {
                                                {{"phoneDocumentsDir", documents.path().toStdString()}}));
 
     store().openDraft(QStringLiteral("d1"));
-    controller.frameScheduler = frames;
+    controller.setFrameScheduler(frames);
     controller.onInit();
     controller.editing().addRectShape(0xFF000000u, false, 0, 0);
     commitCurrentContent();
@@ -221,7 +221,7 @@ TEST_F(MobileLabelCapture, SomethingToSendIsAVisibleShapeTheTextLayerOrRfidData)
   controller.document().setTextContent(QStringLiteral("a"));
   EXPECT_TRUE(controller.document().hasSendableContent());
   controller.document().setTextContent(QString());
-  controller.codes().rfidShape()->textContent = QStringLiteral("E200");
+  controller.codes().restoreRfidText(QStringLiteral("E200"));
   EXPECT_TRUE(controller.document().hasSendableContent());
   EXPECT_TRUE(controller.document().canPrintCurrentLabel());
 }

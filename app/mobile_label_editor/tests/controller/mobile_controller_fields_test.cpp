@@ -147,7 +147,7 @@ TEST(MobileControllerFields, PlainFieldsStartAtTheirInitialValues) {
   EXPECT_EQ(controller.editing().keyboardType(), MobileKeyboardType::multiline);
   EXPECT_TRUE(controller.editing().recordTransaction());
   EXPECT_FALSE(controller.document().isApplyingState());
-  EXPECT_FALSE(controller.isDisposed);
+  EXPECT_FALSE(controller.isDisposed());
   EXPECT_FALSE(controller.editing().lastMetricsLabelWidthMm());
   EXPECT_FALSE(controller.editing().textSheetSavedUndoStack());
   EXPECT_TRUE(controller.document().undoStack().empty());

@@ -236,7 +236,7 @@ TEST_F(MobileCodeSources, UndoAndRedoKeepOneObjectPerName) {
   first->dataLinkers = {site};
   second->dataLinkers = {constant("at "), site};
   controller.document().setShapes({first, second});
-  controller.codes().rfidDataLinkers() = {site};
+  controller.codes().restoreRfidDataLinkers({site});
   controller.codes().resyncRfidMirror();
   controller.document().clearUndoStack();
 

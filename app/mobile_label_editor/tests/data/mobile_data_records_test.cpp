@@ -91,7 +91,7 @@ TEST_F(MobileDataRecords, RecordCountAndPreviewIndex) {
   controller.document().setShapes({pdf});
   EXPECT_EQ(controller.codes().dynamicRecordCount(), 3);
   // The RFID content never adds records.
-  controller.codes().rfidDataLinkers().push_back(serial("1"));
+  controller.codes().restoreRfidDataLinkers({serial("1")});
   EXPECT_EQ(controller.codes().dynamicRecordCount(), 3);
 }
 

@@ -342,7 +342,7 @@ TEST_F(MobileExcelWarm, MissingFilesChangeNothingAndOneLoadedFileRefreshesEveryB
   controller.document().setShapes({boundText({column(missing, "S")}, "kept"),
                                    boundText({column(present, "S")}, "stored"),
                                    boundText({variable}, "stored too")});
-  controller.codes().rfidDataLinkers() = {column(present, "S")};
+  controller.codes().restoreRfidDataLinkers({column(present, "S")});
   controller.document().setHasUnsavedChanges(false);
 
   QCoro::waitFor(controller.codes().warmExcelCaches());

@@ -611,6 +611,48 @@ TEST_F(LabelDraftFiles, AFailedWriteKeepsTheOldFile) {
   }
 }
 
+// The drafts are written on a thread of their own while the next is encoded: a draft whose
+// write fails still stops the flush there, as one written after the other would.
+TEST_F(LabelDraftFiles, AFailedDraftStopsTheFlushAtThatDraft) {
+  auto store = startStore();
+  for (int i = 0; i < 6; ++i) {
+    store->createNewDraft();
+    store->saveSpecSnapshot(FilesJson::parse(R"({"labelWidth":1})"));
+  }
+  ASSERT_TRUE(flush(*store));
+  QStringList names;
+  for (const auto &record : store->draftList()) {
+    names.push_back(record.id + QStringLiteral(".json"));
+  }
+  ASSERT_EQ(names.size(), 6);
+  QHash<QString, QByteArray> old;
+  for (const QString &name : names) {
+    old[name] = readDraftsFile(name);
+  }
+  const QByteArray oldIndex = readDraftsFile(QStringLiteral("index.json"));
+  for (const auto &record : store->draftList()) {
+    store->setCurrentDraft(record.id);
+    store->saveSpecSnapshot(FilesJson::parse(R"({"labelWidth":2})"));
+  }
+  const int failing = 2;
+  files->failWrites(names[failing] + QStringLiteral(".tmp"));
+  EXPECT_FALSE(flush(*store));
+  ASSERT_TRUE(store->lastPersistError());
+  EXPECT_TRUE(store->lastPersistError()->contains(names[failing]))
+      << store->lastPersistError()->toStdString();
+  for (int i = 0; i < names.size(); ++i) {
+    SCOPED_TRACE(names[i].toStdString());
+    EXPECT_EQ(readDraftsFile(names[i]) == old[names[i]], i >= failing);
+    EXPECT_EQ(files->writesOf(names[i] + QStringLiteral(".tmp")), i <= failing ? 2 : 1);
+  }
+  // The index that lists them is not written over either.
+  EXPECT_EQ(readDraftsFile(QStringLiteral("index.json")), oldIndex);
+  ASSERT_TRUE(flush(*store));
+  for (const QString &name : names) {
+    EXPECT_NE(readDraftsFile(name), old[name]);
+  }
+}
+
 TEST_F(LabelDraftFiles, WithoutAPassPhraseAPasswordFailsTheFlushNotTheProgram) {
   auto store = startStore();
   const QString id = store->createNewDraft();

@@ -91,8 +91,10 @@ TEST_F(LabelDraftFlushBench, TwoHundredDraftsAreWrittenNearTheFloorWhileTheLoopK
                                                      worker.join();
                                                    },
                                                    [&] { reference.take(); }},
-                                                  /*warmUps=*/1, /*timed=*/5);
-  // The median of the rounds' own ratios: load falls on both halves of a round.
+                                                  /*warmUps=*/1, /*timed=*/11);
+  // The median of the rounds' own ratios: load falls on both halves of a round. An
+  // fsync waits for the disk, whose time swings from round to round when other work
+  // writes to it; eleven rounds keep the median from following one swing.
   const double ratio = testing_support::pairedRatio(timings[0], timings[1]);
   std::printf(
       "flushNow of 200 drafts of 20 KB: median %.1f ms (first %.1f ms); floor (201 files, write + fsync + "

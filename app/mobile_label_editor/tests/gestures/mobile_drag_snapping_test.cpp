@@ -220,11 +220,14 @@ TEST_F(MobileDrag, ManyUpdatesInOneFrameRefreshOnce) {
   EXPECT_EQ(shapes.count(), 1);
   EXPECT_EQ(panel.count(), 1);
   controller.editing().applyDragWithSnapping(0, 0.01, 0, 8);
-  controller.isDisposed = true;
+  controller.markDisposed();
   frames->pump();
   EXPECT_EQ(shapes.count(), 1);
-  // A locked shape does not move.
-  controller.isDisposed = false;
+}
+
+TEST_F(MobileDrag, ALockedShapeDoesNotMove) {
+  add(MobileShapeType::rect, 10, 10, 4, 4);
+  controller.editing().setSelectedShapeIndex(0);
   controller.document().shapes()[0]->locked = true;
   const double x = controller.document().shapes()[0]->x;
   controller.editing().applyDragWithSnapping(0, 5, 0, 8);

@@ -131,7 +131,7 @@ TEST_F(MobilePinch, ATransformDueAfterCloseDoesNothing) {
   controller.editing().onCanvasPointerDown(1, QPointF(100, 100));
   controller.editing().onCanvasPointerDown(2, QPointF(120, 100));
   controller.editing().onCanvasPointerMove(2, QPointF(160, 100));
-  controller.isDisposed = true;
+  controller.markDisposed();
   frames->pump();
   EXPECT_EQ(controller.editing().canvasViewScale(), 1.0);
   EXPECT_FALSE(controller.editing().isMultiTouchFrameScheduled());

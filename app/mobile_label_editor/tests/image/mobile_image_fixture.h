@@ -96,7 +96,7 @@ class MobileImageFixture : public testing::Test {
     cacheFolders = mobile_picker_cache::ensureFolders();
     MediaPdfRenderer::setInstance(renderer);
     MobilePdfPagePicker::setCurrent(pages);
-    controller.frameScheduler = frames;
+    controller.setFrameScheduler(frames);
     controller.document().setLabelWidth(104);
     controller.document().setLabelHeight(75);
   }

@@ -97,7 +97,7 @@ TEST_F(MobileEditorStartUp, RecoverySnapshotsAreRestoredOrFallBack) {
     Controller controller;
     controller.codes().setSharedLinkers({std::make_shared<MobileSharedVariableLinker>(
         QStringLiteral("v"), std::make_shared<MobileConstLinker>(QStringLiteral("x")))});
-    controller.codes().rfidDataLinkers().push_back(std::make_shared<MobileConstLinker>(QStringLiteral("E2")));
+    controller.codes().restoreRfidDataLinkers({std::make_shared<MobileConstLinker>(QStringLiteral("E2"))});
     controller.onInit();
     EXPECT_EQ(
         controller.document().shapes().empty() ? QString() : controller.document().shapes()[0]->textContent,
@@ -281,7 +281,7 @@ TEST_F(MobileClearAllContent, ClearingKeepsTheSpecAndUndoBringsTheContentBack) {
   shape->dataLinkers = {shared};
   controller.document().setShapes({shape});
   controller.codes().setSharedLinkers({shared});
-  controller.codes().rfidDataLinkers().push_back(std::make_shared<MobileConstLinker>(QStringLiteral("E2")));
+  controller.codes().restoreRfidDataLinkers({std::make_shared<MobileConstLinker>(QStringLiteral("E2"))});
   controller.document().setHasTextWidget(true);
   controller.document().setTextContent(QStringLiteral("layer"));
   controller.document().setLabelWidth(80);

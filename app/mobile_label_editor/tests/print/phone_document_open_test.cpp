@@ -161,7 +161,7 @@ TEST_F(PhoneDocumentOpen, TheDesktopOpensTheSavedLabelAndThePhoneReopensItsSnaps
   table->tableRows = 2;
   table->tableCols = 2;
   table->thickness = 0.3;
-  document.codes().rfidShape()->textContent = QStringLiteral("E2801160");
+  document.codes().restoreRfidText(QStringLiteral("E2801160"));
 
   const auto written = finish(document.document().saveToZnte());
   ASSERT_TRUE(written);
@@ -204,7 +204,7 @@ TEST_F(PhoneDocumentOpen, TheDesktopPrintsTheSavedLabelAndItsMoveReachesThePhone
   table->tableRows = 2;
   table->tableCols = 2;
   table->thickness = 0.3;
-  document.codes().rfidShape()->textContent = QStringLiteral("E2801160");
+  document.codes().restoreRfidText(QStringLiteral("E2801160"));
   const auto written = finish(document.document().saveToZnte());
   ASSERT_TRUE(written);
 

@@ -178,7 +178,7 @@ TEST_P(PhoneLabelPrint, EveryElementLandsInItsBoxAndTheCodesReadBack) {
   table->tableRows = 3;
   table->tableCols = 3;
   table->thickness = 0.3;
-  document.codes().rfidShape()->textContent = QStringLiteral("E2801160");
+  document.codes().restoreRfidText(QStringLiteral("E2801160"));
 
   MobilePrintPreviewAdapter::buildDesktopControllerFromMobile(document, false, &editor);
   const printer_sim::InterpretedJob printed = print(1);

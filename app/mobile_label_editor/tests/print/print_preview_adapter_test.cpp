@@ -154,7 +154,7 @@ TEST_F(PrintPreviewAdapter, BuildAndRestoreLeaveTheDesktopAsItWas) {
 
   document.document().setPrintDirection(0);
   add(MobileShapeType::rect, 10, 10, 5, 5);
-  document.codes().rfidShape()->textContent = QStringLiteral("AABB");
+  document.codes().restoreRfidText(QStringLiteral("AABB"));
   build();
   EXPECT_EQ(editor.labelItems().size(), 2);  // the box and the RFID element
   EXPECT_FALSE(editor.labelItems().contains(QStringLiteral("desk-box")));
@@ -178,7 +178,7 @@ TEST_F(PrintPreviewAdapter, IdsSurviveUnlessDuplicatedAndExportWritesThemBack) {
   first->sourceZnteUuid = QStringLiteral("same");
   second->sourceZnteUuid = QStringLiteral("same");
   unique->sourceZnteUuid = QStringLiteral("mine");
-  document.codes().rfidShape()->textContent = QStringLiteral("AABB");
+  document.codes().restoreRfidText(QStringLiteral("AABB"));
   document.codes().setSourceZnteRfidUuid(QStringLiteral("tag"));
   build(true);
   const QStringList ids = editor.labelItems().keys();

@@ -16,6 +16,15 @@
 namespace {
 using Controller = MobileLabelContentEditorController;
 
+template <class Texts>
+MobileDataLinkerList constantSources(const Texts &texts) {
+  MobileDataLinkerList sources;
+  for (const char *text : texts) {
+    sources.push_back(std::make_shared<MobileConstLinker>(QString::fromUtf8(text)));
+  }
+  return sources;
+}
+
 class MobileRfidContent : public testing::Test {
  protected:
   void SetUp() override { MobileExcelCache::clear(); }
@@ -24,11 +33,7 @@ class MobileRfidContent : public testing::Test {
   // The RFID sources as constants with these texts, the last one selected, the label
   // unchanged.
   void constants(std::initializer_list<const char *> texts) {
-    controller.codes().rfidDataLinkers().clear();
-    for (const char *text : texts) {
-      controller.codes().rfidDataLinkers().push_back(
-          std::make_shared<MobileConstLinker>(QString::fromUtf8(text)));
-    }
+    controller.codes().restoreRfidDataLinkers(constantSources(texts));
     controller.codes().setSelectedLinkerIndex(int(texts.size()) - 1);
     controller.codes().resyncRfidMirror();
     controller.document().setHasUnsavedChanges(false);
@@ -120,12 +125,8 @@ TEST_F(MobileRfidContent, SwitchingTheSelectedSource) {
        R"({"type":"excel","filePath":"","sheetName":"","columnIndex":0,"useFirstRowAsHeader":true,"selectedRows":[]})"},
   };
   for (const auto &c : cases) {
-    controller.codes().rfidDataLinkers().clear();
-    controller.codes().rfidShape()->textContent.clear();
-    for (const char *text : c.constants) {
-      controller.codes().rfidDataLinkers().push_back(
-          std::make_shared<MobileConstLinker>(QString::fromUtf8(text)));
-    }
+    controller.codes().restoreRfidDataLinkers(constantSources(c.constants));
+    controller.codes().restoreRfidText({});
     controller.codes().setSelectedLinkerIndex(int(c.constants.size()) - 1);
     EXPECT_TRUE(marks([&] { controller.codes().setRfidDataSourceType(c.type); })) << c.name;
     ASSERT_EQ(controller.codes().rfidDataLinkers().size(), c.constants.size()) << c.name;
@@ -134,8 +135,8 @@ TEST_F(MobileRfidContent, SwitchingTheSelectedSource) {
   // The same kind again changes nothing.
   EXPECT_FALSE(marks([&] { controller.codes().setRfidDataSourceType(5); }));
   // With no sources the seed is the stored data.
-  controller.codes().rfidDataLinkers().clear();
-  controller.codes().rfidShape()->textContent = QStringLiteral("E200");
+  controller.codes().restoreRfidDataLinkers({});
+  controller.codes().restoreRfidText(QStringLiteral("E200"));
   controller.codes().setRfidDataSourceType(0);
   EXPECT_EQ(sourceJson(0), R"({"type":"const","constData":"E200"})");
 }

@@ -87,7 +87,7 @@ TEST_F(MobileSnapshotContent, UpdatePrintSettingsBoundsEachGivenSetting) {
 
 TEST_F(MobileSnapshotContent, RfidRowsSettingsAndLinkers) {
   // Two rows are not a data list: the rows stay; the missing bank is the first row's.
-  controller.codes().rfidDataLinkers().push_back(std::make_shared<MobileConstLinker>(QStringLiteral("old")));
+  controller.codes().restoreRfidDataLinkers({std::make_shared<MobileConstLinker>(QStringLiteral("old"))});
   controller.document().applyContentSnapshot(
       Json{{"rfidDataList", Json::array({rfidRow("USER", "AB"), rfidRow("EPC", "")})}});
   EXPECT_EQ(controller.codes().rfidSettings().memoryBank, QStringLiteral("EPC"));
@@ -95,7 +95,7 @@ TEST_F(MobileSnapshotContent, RfidRowsSettingsAndLinkers) {
   EXPECT_TRUE(controller.codes().rfidDataLinkers().empty());
 
   MobileLabelContentEditorController three;
-  three.codes().rfidDataLinkers().push_back(std::make_shared<MobileConstLinker>(QStringLiteral("old")));
+  three.codes().restoreRfidDataLinkers({std::make_shared<MobileConstLinker>(QStringLiteral("old"))});
   const int revision = three.codes().rfidRevision();
   int updates = 0;
   QObject::connect(&three, qOverload<>(&MobileLabelContentEditorController::updated), [&] { ++updates; });
@@ -158,7 +158,7 @@ TEST_F(MobileSnapshotContent, WithoutShapesTheShapesStayAndTheVariablesAndRfidLi
   controller.document().setShapes({kept});
   controller.codes().setSharedLinkers(
       {std::make_shared<MobileSharedVariableLinker>(QStringLiteral("v"), nullptr)});
-  controller.codes().rfidDataLinkers().push_back(std::make_shared<MobileConstLinker>(QStringLiteral("old")));
+  controller.codes().restoreRfidDataLinkers({std::make_shared<MobileConstLinker>(QStringLiteral("old"))});
   {
     MobileRfidSettings rfid = controller.codes().rfidSettings();
     rfid.dataList[0].data = QStringLiteral("AB12");
@@ -220,6 +220,17 @@ TEST_F(MobileSnapshotContent, AFailingThirdEntryKeepsWhatWasReadBeforeIt) {
   EXPECT_EQ(controller.codes().sharedLinkers()[2]->name, QStringLiteral("b"));
 }
 
+// The RFID sources are one list, as the shapes are: a source that fails to read leaves the
+// list as it was, not cut short at the failing source.
+TEST_F(MobileSnapshotContent, AFailingRfidSourceLeavesTheSourcesAsTheyWere) {
+  controller.codes().restoreRfidDataLinkers({std::make_shared<MobileConstLinker>(QStringLiteral("old"))});
+  const Json snapshot{{"rfidDataLinkers", Json::array({Json{{"type", "const"}, {"constData", "new"}},
+                                                       Json{{"type", "const"}, {"constData", 5}}})}};
+  EXPECT_THROW(controller.document().applyContentSnapshot(snapshot), MobileJsonTypeError);
+  ASSERT_EQ(controller.codes().rfidDataLinkers().size(), 1u);
+  EXPECT_EQ(constDataOf(controller.codes().rfidDataLinkers()[0]), QStringLiteral("old"));
+}
+
 TEST_F(MobileSnapshotContent, ChangesDuringTheApplySeeTheFlagSet) {
   std::vector<bool> flags;
   QObject::connect(&controller.document(), &MobileLabelDocument::labelWidthChanged,
@@ -272,8 +283,8 @@ TEST_F(MobileSnapshotContent, TheRfidMirrorWaitsForASpreadsheetStillLoading) {
     controller.codes().restoreRfidSettings(std::move(rfid));
   }
   auto sheet = MobileDataLinker::fromJson(Json{{"type", "excel"}, {"filePath", "/absent/codes.xlsx"}});
-  controller.codes().rfidDataLinkers() = {
-      std::make_shared<MobileSharedVariableLinker>(QStringLiteral("codes"), std::move(sheet))};
+  controller.codes().restoreRfidDataLinkers(
+      {std::make_shared<MobileSharedVariableLinker>(QStringLiteral("codes"), std::move(sheet))});
   const int revision = controller.codes().rfidRevision();
   controller.codes().resyncRfidMirror(/*markDirty=*/true);
   EXPECT_EQ(controller.codes().rfidSettings().dataList[0].data, QStringLiteral("kept"));
@@ -281,7 +292,7 @@ TEST_F(MobileSnapshotContent, TheRfidMirrorWaitsForASpreadsheetStillLoading) {
   EXPECT_EQ(controller.codes().rfidRevision(), revision + 1);
   EXPECT_TRUE(controller.document().hasUnsavedChanges());
   // A constant source: the rows follow it.
-  controller.codes().rfidDataLinkers() = {std::make_shared<MobileConstLinker>(QStringLiteral("AA"))};
+  controller.codes().restoreRfidDataLinkers({std::make_shared<MobileConstLinker>(QStringLiteral("AA"))});
   {
     MobileRfidSettings rfid = controller.codes().rfidSettings();
     rfid.dataList.resize(1);
@@ -294,7 +305,7 @@ TEST_F(MobileSnapshotContent, TheRfidMirrorWaitsForASpreadsheetStillLoading) {
 }
 
 TEST_F(MobileSnapshotContent, ClearingTheRfidContentResetsEverySetting) {
-  controller.codes().rfidDataLinkers().push_back(std::make_shared<MobileConstLinker>(QStringLiteral("AA")));
+  controller.codes().restoreRfidDataLinkers({std::make_shared<MobileConstLinker>(QStringLiteral("AA"))});
   {
     MobileRfidSettings rfid = controller.codes().rfidSettings();
     rfid.memoryBank = QStringLiteral("USER");

@@ -80,7 +80,7 @@ class MobileSnapshotWriter : public MobileSnapshotFixture {
     pdf->selectedPdfPageIndices = {0, 1};
     shapes.push_back(pdf);
     c.document().setShapes(shapes);
-    c.codes().rfidDataLinkers() = {variable};
+    c.codes().restoreRfidDataLinkers({variable});
     {
       MobileRfidSettings rfid = c.codes().rfidSettings();
       rfid.memoryBank = QStringLiteral("USER");

@@ -23,7 +23,7 @@ class MobileTextEditing : public testing::Test {
   MobileTextEditing() {
     controller.document().setLabelWidth(104);
     controller.document().setLabelHeight(75);
-    controller.frameScheduler = frames;
+    controller.setFrameScheduler(frames);
     MobileShapeFields fields;
     fields.textContent = QStringLiteral("AB");
     controller.document().setShapes(
@@ -170,7 +170,7 @@ TEST_F(MobileTextEditing, OnlyTheLastLegacySizeReportOfAFrameApplies) {
   EXPECT_EQ(controller.document().textWidthMm(), 32);
   EXPECT_EQ(controller.document().textHeightMm(), 9);
   controller.editing().scheduleTextLayerSizeUpdate(40, 9);
-  controller.isDisposed = true;
+  controller.markDisposed();
   frames->pump();
   EXPECT_EQ(controller.document().textWidthMm(), 32);  // a closed editor takes no late report
 }

@@ -23,7 +23,7 @@ TEST(MobileTextKeystrokeBench, OneKeystrokeStaysNearOneLayoutOfTheText) {
   MobileLabelContentEditorController controller;
   controller.document().setLabelWidth(104);
   controller.document().setLabelHeight(75);
-  controller.frameScheduler = std::make_shared<ManualFrameScheduler>();
+  controller.setFrameScheduler(std::make_shared<ManualFrameScheduler>());
   QString text;
   for (int i = 0; text.size() < 2000; ++i) {
     text += (i % 9 == 8) ? QStringLiteral("line end\n") : QStringLiteral("word%1 ").arg(i);

@@ -66,7 +66,7 @@ TEST_F(MobileUndo, UndoThenRedoGivesBackTheSameDocumentAndStackSizes) {
   auto picture = std::make_shared<MobileShape>(MobileShapeType::image, 30, 20, 10, 10);
   picture->imageBytes = QByteArray("not a real picture");
   controller.document().setShapes({first, picture});
-  controller.codes().rfidDataLinkers().push_back(shared);
+  controller.codes().restoreRfidDataLinkers({shared});
   controller.codes().resyncRfidMirror();
   controller.document().setHasTextWidget(true);
   controller.document().setTextContent(QStringLiteral("layer"));
@@ -168,7 +168,7 @@ TEST_F(MobileUndo, SharedVariablesComeBackAsTheOneRegisteredInstance) {
   a->dataLinkers = {shared, loose};
   b->dataLinkers = {shared};
   controller.document().setShapes({a, b});
-  controller.codes().rfidDataLinkers() = {shared};
+  controller.codes().restoreRfidDataLinkers({shared});
 
   edit([&] { controller.document().setLabelWidth(60); });
   controller.document().undo();
@@ -346,5 +346,39 @@ TEST_F(MobileUndo, AShapeChangedThroughTheDocumentIsRecordedBeforeTheChange) {
       controller.document().undo();
       EXPECT_EQ(controller.document().shapes()[0]->x, 10.0) << "the step holds the shape before the change";
     }
+  }
+}
+
+// The RFID content is the holder's sources or, with none, its text: an undo step gives back
+// both, so an undo past the RFID's first data leaves no RFID data behind, and a redo brings
+// it back.
+TEST_F(MobileUndo, AnUndoGivesBackTheRfidContentOfItsStep) {
+  struct Case {
+    const char *name;
+    QString textBefore;  // the holder's text without sources when the step was recorded
+    QString afterUndo;
+  };
+  const Case cases[] = {
+      {"no RFID data before the step", {}, {}},
+      {"text without sources before the step", QStringLiteral("E200"), QStringLiteral("E200")},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    MobileLabelContentEditorController editor;
+    editor.codes().restoreRfidText(c.textBefore);
+    editor.codes().resyncRfidMirror();
+    editor.document().pushUndoState();
+    editor.document().setLabelWidth(60);
+    editor.codes().restoreRfidText({});
+    editor.codes().ensureRfidActive();
+    ASSERT_EQ(editor.codes().rfidDisplayData(), QStringLiteral("123ABC"));
+
+    editor.document().undo();
+    EXPECT_EQ(editor.codes().rfidDisplayData(), c.afterUndo);
+    EXPECT_EQ(editor.codes().rfidActive(), !c.afterUndo.isEmpty());
+    EXPECT_EQ(editor.codes().rfidSettings().dataList.front().data, c.afterUndo) << "the row mirrors it";
+    editor.document().redo();
+    EXPECT_EQ(editor.codes().rfidDisplayData(), QStringLiteral("123ABC"));
+    EXPECT_EQ(editor.document().labelWidth(), 60.0);
   }
 }

@@ -196,7 +196,7 @@ class ZnteTrusted : public ZnteLoad {
     text->textContent = QStringLiteral("phone text");
     text->textArcAngle = 90;
     phone.document().setShapes({text});
-    phone.codes().rfidShape()->dataLinkers = {std::make_shared<MobileConstLinker>(QStringLiteral("C0FFEE"))};
+    phone.codes().restoreRfidDataLinkers({std::make_shared<MobileConstLinker>(QStringLiteral("C0FFEE"))});
     {
       MobileRfidSettings rfid = phone.codes().rfidSettings();
       rfid.memoryBank = QStringLiteral("USER");

@@ -273,7 +273,7 @@ TEST_F(ZnteSave, CancelledOrFailedSavesWriteNothingAndTellThemApart) {
 }
 
 TEST_F(ZnteSave, ASharedCopyIsOwnerOnlyUniqueAndRedactedWhenAsked) {
-  controller.codes().rfidShape()->textContent = QStringLiteral("E2801160");
+  controller.codes().restoreRfidText(QStringLiteral("E2801160"));
   {
     MobileRfidSettings rfid = controller.codes().rfidSettings();
     rfid.accessNewPassword = QStringLiteral("12345678");

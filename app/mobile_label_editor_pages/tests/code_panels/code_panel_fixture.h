@@ -19,7 +19,7 @@ class CodePanelFixture : public PanelGallery {
   using Controller = MobileLabelContentEditorController;
 
   CodePanelFixture() : controller(editor()) {
-    controller.frameScheduler = frames;
+    controller.setFrameScheduler(frames);
     controller.document().setLabelWidth(60);
     controller.document().setLabelHeight(40);
     column->setContentsMargins(0, 0, 0, 0);  // the panel's own margins, as the editor hosts it

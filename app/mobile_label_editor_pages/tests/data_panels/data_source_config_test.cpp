@@ -37,7 +37,7 @@ class CodeDataSource : public PanelGallery {
 
   DataSourceConfig *panel(bool imports = true) {
     DataSourceConfigParams params;
-    params.getShape = [this]() -> MobileShapePtr {
+    params.getShape = [this]() -> std::shared_ptr<const MobileShape> {
       const int i = controller.editing().selectedShapeIndex();
       return i >= 0 && i < int(controller.document().shapes().size())
                  ? controller.document().shapes()[std::size_t(i)]

@@ -179,7 +179,7 @@ TEST_F(TextDataSource, SelectionRefillsTheFieldAndUndoSwapsRefillWithoutWriting)
 
 TEST_F(TextDataSource, ASwapDuringAFrameRefillsOnlyAfterIt) {
   auto frames = std::make_shared<ManualFrameScheduler>();
-  controller.frameScheduler = frames;
+  controller.setFrameScheduler(frames);
   auto first = text(QStringLiteral("one"));
   selectOnly({first}, 0);
   open();
@@ -207,7 +207,7 @@ TEST_F(TextDataSource, ASwapDuringAFrameRefillsOnlyAfterIt) {
   panel->textController().setText(QStringLiteral("typed"));
   EXPECT_EQ(controller.document().shapes()[0]->textContent, QStringLiteral("typed"));
   EXPECT_EQ(frames->pendingCount(), 0);
-  controller.frameScheduler = nullptr;
+  controller.setFrameScheduler(nullptr);
 }
 
 TEST_F(TextDataSource, SelectingATextWithAConstantLeavesTheDocumentUnchanged) {

@@ -65,8 +65,8 @@ TEST_F(ContentEditorOpener, EachRouteGetsAControllerOfItsOwn) {
   // The page builds its screen in the phone window and lays the label out.
   ASSERT_NE(page->canvasArea(), nullptr);
   testing_support::processEventsFor(3);
-  EXPECT_NE(first->frameScheduler, nullptr);
-  EXPECT_NE(first->focusWatcher, nullptr);
+  EXPECT_NE(first->frameScheduler(), nullptr);
+  EXPECT_NE(first->focusWatcher(), nullptr);
   EXPECT_EQ(first->editing().canvasViewportSize().width(), page->width());
   EXPECT_EQ(first->editing().canvasLabelWidthMm(), 50.0);
   EXPECT_EQ(first->document().labelWidth(), 50.0);  // started by the page
@@ -78,7 +78,7 @@ TEST_F(ContentEditorOpener, EachRouteGetsAControllerOfItsOwn) {
   // Closed and out of the locator at once, destroyed only once the events in flight
   // have run: the first page, still under the second, never holds a dangling one.
   ASSERT_FALSE(replaced.isNull());
-  EXPECT_TRUE(replaced->isDisposed);
+  EXPECT_TRUE(replaced->isDisposed());
   EXPECT_EQ(page->controller(), first);
   EXPECT_EQ(locator.tryFind<Controller>(), second);
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -220,7 +220,7 @@ TEST_F(EditorCanvas, TheCapturedCardHasNoSelectionLayer) {
 TEST_F(EditorCanvas, TheRfidMarkerShowsWithDataAndOpensItsTool) {
   open(60, 40);
   EXPECT_TRUE(page->canvasArea()->rfidIndicatorRect().isEmpty());
-  controller->codes().rfidShape()->textContent = QStringLiteral("E2801160");
+  controller->codes().restoreRfidText(QStringLiteral("E2801160"));
   controller->codes().bumpRfidRevision();
   flush();
   const QRectF marker = page->canvasArea()->rfidIndicatorRect();
@@ -255,7 +255,7 @@ TEST_F(EditorCanvas, ALabelWithShapesOfEachKind) {
   off->rotation = 15;
   controller->document().setShapes({text, line, rect, ellipse, barcode, qr, matrix, image, table, off});
   controller->editing().setSelectedShapeIndex(4);
-  controller->codes().rfidShape()->textContent = QStringLiteral("E2801160");
+  controller->codes().restoreRfidText(QStringLiteral("E2801160"));
   controller->codes().bumpRfidRevision();
   frame();
   saveScreen("editor_shapes_of_each_kind");

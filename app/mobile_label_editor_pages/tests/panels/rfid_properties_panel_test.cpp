@@ -195,8 +195,8 @@ TEST_F(RfidPanel, ClearResetsEverythingWithoutAskingAndTheBadgeGoes) {
 
 TEST_F(RfidPanel, TheDataEditorsChoicesReachTheRfidContent) {
   open(60, 40);
-  controller->codes().rfidDataLinkers().clear();
-  controller->codes().rfidShape()->textContent = QStringLiteral("RAW");
+  controller->codes().restoreRfidDataLinkers({});
+  controller->codes().restoreRfidText(QStringLiteral("RAW"));
   controller->codes().resyncRfidMirror();
   const auto choose = [&](int index) {
     runInBackground(panel()->dataConfig()->chooseMenuEntry(index));
@@ -261,25 +261,25 @@ TEST_F(RfidPanel, TheBadgeShowsForAnyNonBlankDataWhateverItsSource) {
   const Case cases[] = {
       {"constant",
        [](auto &c) {
-         c.codes().rfidDataLinkers() = {std::make_shared<MobileConstLinker>(QStringLiteral("E200"))};
+         c.codes().restoreRfidDataLinkers({std::make_shared<MobileConstLinker>(QStringLiteral("E200"))});
        },
        true},
       {"serial number",
        [](auto &c) {
          auto serial = std::make_shared<MobileSerialLinker>();
          serial->serialData = QStringLiteral("0001");
-         c.codes().rfidDataLinkers() = {serial};
+         c.codes().restoreRfidDataLinkers({serial});
        },
        true},
       {"text without sources",
        [](auto &c) {
-         c.codes().rfidDataLinkers().clear();
-         c.codes().rfidShape()->textContent = QStringLiteral("ABCD");
+         c.codes().restoreRfidDataLinkers({});
+         c.codes().restoreRfidText(QStringLiteral("ABCD"));
        },
        true},
       {"blanks only",
        [](auto &c) {
-         c.codes().rfidDataLinkers() = {std::make_shared<MobileConstLinker>(QStringLiteral("   "))};
+         c.codes().restoreRfidDataLinkers({std::make_shared<MobileConstLinker>(QStringLiteral("   "))});
        },
        false},
   };
@@ -319,4 +319,36 @@ TEST_F(RfidPanel, AStoredBankOutsideTheListShowsTheFirstAndStaysUntilPicked) {
   EXPECT_EQ(RfidPropertiesPanel::_selectedIndex({false, false, false}), 0);
 }
 
+}  // namespace
+
+namespace {
+// The data field after an undo or redo shows the source the step gave back, as the chips do:
+// the RFID holder stays one object, so the field cannot tell a new source by its holder.
+TEST_F(RfidPanel, TheDataFieldShowsTheSourceAnUndoOrRedoGivesBack) {
+  open(60, 40);
+  ASSERT_NE(panel(), nullptr);
+  const auto field = [&] { return panel()->dataConfig()->textController().text(); };
+  const auto source = [&] {
+    auto constant = std::dynamic_pointer_cast<MobileConstLinker>(controller->codes().rfidDataLinkers().at(0));
+    return constant ? constant->constData : QStringLiteral("<not a constant>");
+  };
+  ASSERT_EQ(field(), QStringLiteral("123ABC"));
+  typeInto(panel()->findChild<LauncherField *>(QStringLiteral("dataSourceConstantField")), {});
+  QTest::keyClick(sheet()->field(), Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(sheet()->field(), QStringLiteral("E2801160"));
+  QTest::mouseClick(sheet()->confirmButton(), Qt::LeftButton);
+  frame();
+  ASSERT_EQ(source(), QStringLiteral("E2801160"));
+  ASSERT_EQ(field(), QStringLiteral("E2801160"));
+  ASSERT_TRUE(controller->document().canUndo());
+
+  controller->document().undo();
+  frame();
+  EXPECT_EQ(source(), QStringLiteral("123ABC"));
+  EXPECT_EQ(field(), QStringLiteral("123ABC"));
+  controller->document().redo();
+  frame();
+  EXPECT_EQ(source(), QStringLiteral("E2801160"));
+  EXPECT_EQ(field(), QStringLiteral("E2801160"));
+}
 }  // namespace

@@ -143,7 +143,7 @@ TEST_F(PrintExport, CancelledOrUnwritableLeavesNoFile) {
 }
 
 TEST_F(PrintExport, RefusedRfidDataFailsTheExportAndEveryElementShowsTheFirstRecordAgain) {
-  document.codes().rfidShape()->textContent = QStringLiteral("E2801");
+  document.codes().restoreRfidText(QStringLiteral("E2801"));
   MobilePrintPreviewPage page(document);
   picker->answer = folder.filePath(QStringLiteral("command"));
   exportWith(page);

@@ -144,11 +144,12 @@ TEST_F(PrintJobOnPrinter, CancelAfterTheFirstLabelStopsBeforeTheNext) {
   ASSERT_TRUE(pumpUntil([&] { return job.sentLabels() >= 1 || !job.printing(); }));
   ASSERT_TRUE(job.printing()) << "the slow printer let the whole job through";
   page._cancelPrint();
-  // The aborted link may end the job at once; while it has not, Cancel stays grey.
-  if (job.printing()) {
-    EXPECT_TRUE(job.cancelRequested());
-    EXPECT_FALSE(page.progressArea()->cancelButton()->isEnabled());
-  }
+  // The job ends from the event loop, never inside the cancel: a send failed by the
+  // link's abort there ran the job to its end and freed its label loop and transport
+  // while the cancel was still in them. Until it ends, Cancel stays grey.
+  EXPECT_TRUE(job.printing()) << "the job ended inside the cancel";
+  EXPECT_TRUE(job.cancelRequested());
+  EXPECT_FALSE(page.progressArea()->cancelButton()->isEnabled());
   ASSERT_TRUE(pumpUntil([&] { return !job.printing(); }));
   EXPECT_LT(job.sentLabels(), 3);
   EXPECT_FALSE(job.cancelRequested());
@@ -247,7 +248,7 @@ TEST_F(PrintJobOnPrinter, ALinkThePrinterDropsMidJobEndsItWithTheCountAndNothing
 }
 
 TEST_F(PrintJobOnPrinter, RefusedRfidDataEndsTheJobWithItsOwnNoticeBeforeAnyLabel) {
-  document.codes().rfidShape()->textContent = QStringLiteral("E2801");
+  document.codes().restoreRfidText(QStringLiteral("E2801"));
   MobilePrintPreviewPage page(document);
   prepare(page, 2, 1);
   const MobilePrintJob &job = page.printJob();

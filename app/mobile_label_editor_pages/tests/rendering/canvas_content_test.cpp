@@ -28,7 +28,7 @@ class CanvasContent : public testing::Test {
     savedSeries = globals::printerSeries;
     globals::printerSeries = nlohmann::ordered_json::object();
     globals::printerSeries["tphDpi"] = 1;
-    controller.frameScheduler = frames;
+    controller.setFrameScheduler(frames);
     controller.document().setLabelWidth(60);
     controller.document().setLabelHeight(40);
   }

@@ -80,7 +80,7 @@ TEST_F(CanvasShapeViews, ASecondFingerCancelsThePanAndItsEndComesAFrameLater) {
   openLabel();
   // Frames by hand: nothing runs "after the next frame" until pumped.
   const auto frames = std::make_shared<ManualFrameScheduler>();
-  controller->frameScheduler = frames;
+  controller->setFrameScheduler(frames);
   auto text = shape(MobileShapeType::text, 30, 20, 16, 6);
   text->textContent = QStringLiteral("Hello");
   controller->document().setShapes({text});

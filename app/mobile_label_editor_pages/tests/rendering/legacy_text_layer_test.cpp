@@ -30,7 +30,7 @@ class LegacyTextLayer : public testing::Test {
     savedSeries = globals::printerSeries;
     globals::printerSeries = nlohmann::ordered_json::object();
     globals::printerSeries["tphDpi"] = 1;
-    controller.frameScheduler = frames;
+    controller.setFrameScheduler(frames);
     controller.document().setLabelWidth(60);
     controller.document().setLabelHeight(40);
     controller.document().setTextFontSize(2);

@@ -252,7 +252,7 @@ class RfidBadge : public testing::Test {
   }
   ~RfidBadge() override { globals::printerSeries = savedSeries; }
   void setData(const QString &text) {
-    controller.codes().rfidShape()->textContent = text;
+    controller.codes().restoreRfidText(text);
     controller.codes().bumpRfidRevision();
   }
   nlohmann::ordered_json savedSeries;

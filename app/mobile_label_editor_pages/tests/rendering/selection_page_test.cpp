@@ -409,7 +409,7 @@ TEST_F(SelectionOnCanvas, ScreensOfFramesRulersGridAndBadge) {
   saveScreen("mobile_precision_grid_painter_zoom_3");
   controller->editing().setCanvasViewScale(1);
   controller->editing().setGridVisible(false);
-  controller->codes().rfidShape()->textContent = QStringLiteral(" E2801160 ");
+  controller->codes().restoreRfidText(QStringLiteral(" E2801160 "));
   controller->codes().bumpRfidRevision();
   flush();
   frame();
