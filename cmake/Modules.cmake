@@ -157,6 +157,18 @@ packages ${versions}
   file(CONFIGURE OUTPUT ${gch}.sum CONTENT "${sum}\n")
 endfunction()
 
+# The owner of a test kind's precompiled header (kind gui_*: the widget tests') links
+# what the tests of that kind link and makes the header of ARGN and gtest's.
+function(zantor_test_pch_owner_headers owner kind)
+  if(kind MATCHES "^gui_")
+    target_link_libraries(${owner} PRIVATE test_main_gui)
+  else()
+    target_link_libraries(${owner} PRIVATE test_main_core)
+  endif()
+  target_link_libraries(${owner} PRIVATE nlohmann_json::nlohmann_json GTest::gtest GTest::gmock)
+  target_precompile_headers(${owner} PRIVATE ${ARGN} <gtest/gtest.h>)
+endfunction()
+
 # Every target of a kind (module library, test, widget test) reuses one precompiled
 # header, built once by a small owner target of that kind: a copy is ~170 MB on disk
 # and ~20 s of compiling, and there are dozens of targets. The owner has the same
@@ -177,13 +189,7 @@ function(zantor_use_shared_pch target kind)
     else()
       file(CONFIGURE OUTPUT ${source} CONTENT "int main() { return 0; }\n")
       add_executable(${owner} ${source})
-      if(kind STREQUAL "gui_test")
-        target_link_libraries(${owner} PRIVATE test_main_gui)
-      else()
-        target_link_libraries(${owner} PRIVATE test_main_core)
-      endif()
-      target_link_libraries(${owner} PRIVATE nlohmann_json::nlohmann_json GTest::gtest GTest::gmock)
-      target_precompile_headers(${owner} PRIVATE ${ZANTOR_QT_PCH} <gtest/gtest.h>)
+      zantor_test_pch_owner_headers(${owner} ${kind} ${ZANTOR_QT_PCH})
       # The header is made with the test sources' optimisation: GCC refuses (or, from
       # -O1 to -O2, can crash on) a header made at another level.
       target_compile_options(${owner} PRIVATE ${ZANTOR_TEST_COMPILE_OPTIONS})
@@ -429,13 +435,7 @@ function(zantor_use_benchmark_pch target kind)
       file(CONFIGURE OUTPUT ${source} CONTENT "// owner of the benchmark sources' precompiled header\n")
       # An object library, as the benchmark sources' own (the same code generation).
       add_library(${owner} OBJECT ${source})
-      if(kind STREQUAL "gui_bench")
-        target_link_libraries(${owner} PRIVATE test_main_gui)
-      else()
-        target_link_libraries(${owner} PRIVATE test_main_core)
-      endif()
-      target_link_libraries(${owner} PRIVATE nlohmann_json::nlohmann_json GTest::gtest GTest::gmock)
-      target_precompile_headers(${owner} PRIVATE ${ZANTOR_PCH_SYSTEM_HEADERS} <gtest/gtest.h>)
+      zantor_test_pch_owner_headers(${owner} ${kind} ${ZANTOR_PCH_SYSTEM_HEADERS})
       target_compile_options(${owner} PRIVATE ${ZANTOR_WARNINGS} ${ZANTOR_TEST_COMPILE_OPTIONS}
                                               ${ZANTOR_BENCHMARK_COMPILE_OPTIONS})
     endif()
