@@ -28,6 +28,14 @@ set(ZANTOR_TEST_COMPILE_OPTIONS)
 if(ZANTOR_BUILD_OPTIMIZATION AND NOT ZANTOR_BUILD_OPTIMIZATION STREQUAL "-O0" AND ZANTOR_TEST_OPTIMIZATION)
   set(ZANTOR_TEST_COMPILE_OPTIONS ${ZANTOR_TEST_OPTIMIZATION})
 endif()
+# What a benchmark source adds to its test binary's options (zantor_keep_benchmarks_optimised):
+# the build type's optimisation back. GCC 12 at -O2 takes the move of a std::variant held
+# in an optional for a read of uninitialised memory (its flow analysis of the library's
+# own code); the other test sources, at -O0, never run that analysis.
+set(ZANTOR_BENCHMARK_COMPILE_OPTIONS ${ZANTOR_BUILD_OPTIMIZATION})
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  list(APPEND ZANTOR_BENCHMARK_COMPILE_OPTIONS -Wno-maybe-uninitialized)
+endif()
 
 # The compiler of the test sources (clang++ where it is installed; empty: the build's
 # own compiler). clang compiles the unoptimised test batches 30 % cheaper than GCC (a
@@ -63,6 +71,9 @@ set(ZANTOR_QT_PCH
   <QtCore/QObject> <QtCore/QString> <QtCore/QByteArray> <QtCore/QVector>
   <QtCore/QTimer> <QtCore/QDebug>
   <nlohmann/json.hpp> <core/json_instantiations.h> <functional> <memory> <string> <vector> <map>)
+# The same without the project's declarations, for the benchmark sources (zantor_use_benchmark_pch).
+set(ZANTOR_PCH_SYSTEM_HEADERS ${ZANTOR_QT_PCH})
+list(REMOVE_ITEM ZANTOR_PCH_SYSTEM_HEADERS <core/json_instantiations.h>)
 set(ZANTOR_JSON_INSTANTIATIONS_HEADER ${CMAKE_CURRENT_LIST_DIR}/../app/core/json_instantiations.h)
 
 # The JSON type's classes, instantiated once (app/core/json_instantiations.cpp) for
@@ -99,8 +110,14 @@ function(zantor_write_pch_checksum owner gch kind)
   set(test_options)
   set(test_compiler)
   set(library_options)
+  set(headers ${ZANTOR_QT_PCH})
   if(kind STREQUAL "lib")
     set(library_options ${ZANTOR_SHARED_LIBRARY_COMPILE_OPTIONS})
+  elseif(kind STREQUAL "bench_program")
+    set(headers ${ZANTOR_PCH_SYSTEM_HEADERS})
+  elseif(kind MATCHES "bench$")
+    set(test_options ${ZANTOR_TEST_COMPILE_OPTIONS} ${ZANTOR_BENCHMARK_COMPILE_OPTIONS})
+    set(headers ${ZANTOR_PCH_SYSTEM_HEADERS})
   else()
     set(test_options ${ZANTOR_TEST_COMPILE_OPTIONS})
     if(ZANTOR_TEST_COMPILER)
@@ -132,12 +149,24 @@ test compiler ${test_compiler}
 flags ${CMAKE_CXX_FLAGS} ${CMAKE_CXX_FLAGS_${config}} ${ZANTOR_WARNINGS}
 standard ${CMAKE_CXX_STANDARD}
 options sanitize=${ZANTOR_SANITIZE} full-debug=${ZANTOR_FULL_DEBUG_INFO} test-optimization=${test_options} library=${library_options}
-headers ${ZANTOR_QT_PCH}
+headers ${headers}
 project headers ${project_headers}
 packages ${versions}
 ")
   string(MD5 sum "${content}")
   file(CONFIGURE OUTPUT ${gch}.sum CONTENT "${sum}\n")
+endfunction()
+
+# The owner of a test kind's precompiled header (kind gui_*: the widget tests') links
+# what the tests of that kind link and makes the header of ARGN and gtest's.
+function(zantor_test_pch_owner_headers owner kind)
+  if(kind MATCHES "^gui_")
+    target_link_libraries(${owner} PRIVATE test_main_gui)
+  else()
+    target_link_libraries(${owner} PRIVATE test_main_core)
+  endif()
+  target_link_libraries(${owner} PRIVATE nlohmann_json::nlohmann_json GTest::gtest GTest::gmock)
+  target_precompile_headers(${owner} PRIVATE ${ARGN} <gtest/gtest.h>)
 endfunction()
 
 # Every target of a kind (module library, test, widget test) reuses one precompiled
@@ -160,13 +189,7 @@ function(zantor_use_shared_pch target kind)
     else()
       file(CONFIGURE OUTPUT ${source} CONTENT "int main() { return 0; }\n")
       add_executable(${owner} ${source})
-      if(kind STREQUAL "gui_test")
-        target_link_libraries(${owner} PRIVATE test_main_gui)
-      else()
-        target_link_libraries(${owner} PRIVATE test_main_core)
-      endif()
-      target_link_libraries(${owner} PRIVATE nlohmann_json::nlohmann_json GTest::gtest GTest::gmock)
-      target_precompile_headers(${owner} PRIVATE ${ZANTOR_QT_PCH} <gtest/gtest.h>)
+      zantor_test_pch_owner_headers(${owner} ${kind} ${ZANTOR_QT_PCH})
       # The header is made with the test sources' optimisation: GCC refuses (or, from
       # -O1 to -O2, can crash on) a header made at another level.
       target_compile_options(${owner} PRIVATE ${ZANTOR_TEST_COMPILE_OPTIONS})
@@ -303,6 +326,8 @@ function(add_module_bench)
   target_link_libraries(${B_NAME} PRIVATE ${B_DEPENDS})
   target_include_directories(${B_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/testing/include)
   target_compile_options(${B_NAME} PRIVATE ${ZANTOR_WARNINGS})
+  zantor_use_benchmark_pch(${B_NAME} bench_program)
+  zantor_moc_without_pch_when_empty(${B_NAME} ${B_SOURCES})
 endfunction()
 
 # zantor_compile_paths_into(target source NAME="path" ...): the build paths a target's
@@ -343,7 +368,8 @@ endfunction()
 # The benchmark sources (ARGN) of the test binary `test` keep the build type's
 # optimisation, so that what they time (and the reference they time it against, often
 # a loop in the test file itself) is the program's code. They leave the unity batches
-# and the precompiled header (made at the test level) and are compiled on their own,
+# and the test sources' precompiled header (made at the test level) for one of their own
+# (zantor_use_benchmark_pch) and are compiled file by file,
 # in an object library whose objects the linker reads before the binary's -O0 ones:
 # of an inline or template function that a test file uses too, the linker keeps the
 # first copy it reads, so a benchmark linked after the test batches would time their
@@ -351,9 +377,9 @@ endfunction()
 # compiled with the binary's own include folders, definitions and options, also those
 # added to the binary after this call.
 #
-# zantor_keep_benchmarks_optimised(test SOURCES ... DEPENDS ...)
+# zantor_keep_benchmarks_optimised(test SOURCES ... DEPENDS ... [PCH bench|gui_bench])
 function(zantor_keep_benchmarks_optimised test)
-  cmake_parse_arguments(K "" "" "SOURCES;DEPENDS" ${ARGN})
+  cmake_parse_arguments(K "" "PCH" "SOURCES;DEPENDS" ${ARGN})
   if(NOT K_SOURCES)
     return()
   endif()
@@ -380,14 +406,54 @@ function(zantor_keep_benchmarks_optimised test)
   if(NOT ZANTOR_TEST_COMPILE_OPTIONS)
     return()
   endif()
-  set(options ${ZANTOR_BUILD_OPTIMIZATION})
-  # GCC 12 at -O2 takes the move of a std::variant held in an optional for a read of
-  # uninitialised memory (its flow analysis of the library's own code); the other
-  # test sources, at -O0, never run that analysis.
-  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-    list(APPEND options -Wno-maybe-uninitialized)
+  set_source_files_properties(${K_SOURCES} PROPERTIES COMPILE_OPTIONS "${ZANTOR_BENCHMARK_COMPILE_OPTIONS}")
+  if(K_PCH)
+    zantor_use_benchmark_pch(${library} ${K_PCH})
+  else()
+    set_source_files_properties(${K_SOURCES} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
   endif()
-  set_source_files_properties(${K_SOURCES} PROPERTIES COMPILE_OPTIONS "${options}" SKIP_PRECOMPILE_HEADERS ON)
+endfunction()
+
+# The benchmarks' precompiled header, made once at their optimisation: most of a
+# benchmark source's compile was parsing the Qt, gtest and JSON headers
+# (docs/build-time.md). Kind bench or gui_bench: the benchmark sources of a test binary
+# (an object library); bench_program: a benchmark program (add_module_bench). It holds
+# the system headers of the other shared headers but not the JSON type's instantiation
+# declarations, so a benchmark still instantiates what it uses of the JSON type itself,
+# inlined at -O2 as before.
+function(zantor_use_benchmark_pch target kind)
+  set(owner zantor_pch_${kind})
+  if(NOT TARGET ${owner})
+    set(source ${CMAKE_BINARY_DIR}/${owner}.cpp)
+    if(kind STREQUAL "bench_program")
+      file(CONFIGURE OUTPUT ${source} CONTENT "int main() { return 0; }\n")
+      add_executable(${owner} ${source})
+      target_link_libraries(${owner} PRIVATE Qt6::Core nlohmann_json::nlohmann_json)
+      target_precompile_headers(${owner} PRIVATE ${ZANTOR_PCH_SYSTEM_HEADERS})
+      target_compile_options(${owner} PRIVATE ${ZANTOR_WARNINGS})
+    else()
+      file(CONFIGURE OUTPUT ${source} CONTENT "// owner of the benchmark sources' precompiled header\n")
+      # An object library, as the benchmark sources' own (the same code generation).
+      add_library(${owner} OBJECT ${source})
+      zantor_test_pch_owner_headers(${owner} ${kind} ${ZANTOR_PCH_SYSTEM_HEADERS})
+      target_compile_options(${owner} PRIVATE ${ZANTOR_WARNINGS} ${ZANTOR_TEST_COMPILE_OPTIONS}
+                                              ${ZANTOR_BENCHMARK_COMPILE_OPTIONS})
+    endif()
+    set_target_properties(${owner} PROPERTIES AUTOMOC OFF)
+    zantor_write_pch_checksum(${owner} ${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/${owner}.dir/cmake_pch.hxx.gch "${kind}")
+  endif()
+  target_precompile_headers(${target} REUSE_FROM ${owner})
+  if(kind STREQUAL "bench_program")
+    return()
+  endif()
+  # The library's moc file is compiled at the test sources' level, which the header's
+  # level refuses.
+  set(library ${target})
+  get_target_property(autogen_dir ${library} AUTOGEN_BUILD_DIR)
+  if(NOT autogen_dir)
+    set(autogen_dir ${CMAKE_CURRENT_BINARY_DIR}/${library}_autogen)
+  endif()
+  set_source_files_properties(${autogen_dir}/mocs_compilation.cpp PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
 endfunction()
 
 # The gtest suites of the benchmark sources (ARGN; the first argument of their TEST,
@@ -452,7 +518,14 @@ function(add_module_test)
   target_compile_options(${T_NAME} PRIVATE ${ZANTOR_WARNINGS} ${ZANTOR_TEST_COMPILE_OPTIONS})
   set_target_properties(${T_NAME} PROPERTIES UNITY_BUILD_BATCH_SIZE ${ZANTOR_TEST_UNITY_BATCH_SIZE})
   zantor_use_test_compiler(${T_NAME})
-  zantor_keep_benchmarks_optimised(${T_NAME} SOURCES ${bench_sources} DEPENDS ${links})
+  set(bench_pch)
+  if(NOT T_NO_PCH)
+    set(bench_pch PCH bench)
+    if(T_GUI)
+      set(bench_pch PCH gui_bench)
+    endif()
+  endif()
+  zantor_keep_benchmarks_optimised(${T_NAME} SOURCES ${bench_sources} DEPENDS ${links} ${bench_pch})
   if(NOT T_NO_PCH)
     if(T_GUI)
       zantor_use_shared_pch(${T_NAME} gui_test)
