@@ -63,7 +63,9 @@ void ElementPanel::append(PanelPiece piece, QWidget *widget) {
 bool ElementPanel::eventFilter(QObject *watched, QEvent *event) {
   // A press on the panel's background drags its content (pieces take their own presses).
   if (watched == _content) {
-    auto *mouse = static_cast<QMouseEvent *>(event);
+    // Null for the other events the filter sees (a property change, a paint, ...): only
+    // the mouse cases below read it.
+    auto *mouse = dynamic_cast<QMouseEvent *>(event);
     switch (event->type()) {
       case QEvent::MouseButtonPress:
         if (mouse->button() == Qt::LeftButton)

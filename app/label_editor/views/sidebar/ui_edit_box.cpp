@@ -270,7 +270,9 @@ bool UIEditBox::eventFilter(QObject *watched, QEvent *event) {
     return false;
   }
   if (watched == _handle) {
-    auto *mouse = static_cast<QMouseEvent *>(event);
+    // Null for the other events the filter sees (a property change, a paint, ...): only
+    // the mouse cases below read it.
+    auto *mouse = dynamic_cast<QMouseEvent *>(event);
     switch (event->type()) {
       case QEvent::MouseButtonPress:
         if (mouse->button() != Qt::LeftButton)
