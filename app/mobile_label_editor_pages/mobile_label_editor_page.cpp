@@ -27,6 +27,7 @@
 #include "shell/widgets/icon_asset.h"
 
 #include <QApplication>
+#include <QCoro/QCoroFuture>
 #include <QCoro/QCoroSignal>
 #include <QIcon>
 #include <QKeyEvent>
@@ -34,6 +35,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPixmap>
+#include <QPromise>
 #include <QPushButton>
 #include <QRegion>
 #include <QScrollArea>
@@ -65,16 +67,19 @@ PhoneShell *setupPageShellOf(QWidget *widget) {
   return nullptr;
 }
 
-// Ends once object is gone. Awaiting qCoro(object, &QObject::destroyed) never ends: its
-// queued resumption is tied to the object and is dropped with it.
+// Ends once object is gone, on a later turn of the event loop. Awaiting qCoro(object,
+// &QObject::destroyed) never ends: its queued resumption is tied to the object and is
+// dropped with it. Nor does it await a timer's timeout through qCoro: that signal is
+// private, and a queued call hands its private argument over as a null reference.
 QCoro::Task<> untilDestroyed(QObject *object) {
   if (!object) {
     co_return;
   }
-  QTimer relay;
-  relay.setSingleShot(true);
-  QObject::connect(object, &QObject::destroyed, &relay, [&relay] { relay.start(0); });
-  co_await qCoro(&relay, &QTimer::timeout);
+  auto gone = std::make_shared<QPromise<void>>();
+  gone->start();
+  const QFuture<void> future = gone->future();
+  QObject::connect(object, &QObject::destroyed, [gone] { gone->finish(); });
+  co_await future;
 }
 
 // The phone shell's content editor route; ends when the editor's page is gone.

@@ -54,7 +54,7 @@
 #include <QStackedLayout>
 #include <QTimer>
 
-#include <qcoro/qcorosignal.h>
+#include <qcoro/qcorotimer.h>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -81,7 +81,9 @@ QCoro::Task<> nextEventLoopTurn() {
   QTimer turn;
   turn.setSingleShot(true);
   turn.start(0);
-  co_await qCoro(&turn, &QTimer::timeout);
+  // The timer's own awaiter: qCoro on its private timeout signal hands the signal's
+  // private argument over as a null reference.
+  co_await turn;
 }
 
 // Starts one of the page's own tasks: it runs only while the page lives, and a throw is
