@@ -95,6 +95,10 @@ class PdfDialog : public PhoneWindowFixture {
   PdfDialog() { MediaPdfRenderer::setInstance(std::make_shared<GatedRenderer>(pdf)); }
   ~PdfDialog() override {
     delete dialog;
+    // Renders still waiting on the gate resume when it goes, on a later turn of the event
+    // loop, and write into pdf: they end here, while pdf lives (a closed dialog's renders
+    // end so in the program too).
+    openGate();
     MediaPdfRenderer::setInstance(nullptr);
   }
   MobileMediaPdfImportDialog *open(const QString &path, QList<int> initial) {
