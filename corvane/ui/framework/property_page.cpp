@@ -5,6 +5,12 @@
 
 CPropertyPage::CPropertyPage(int templateId, win::HMODULE module) : CDialog(templateId, module) {}
 
+CPropertyPage::~CPropertyPage() {
+  if (sheet_) {
+    sheet_->Forget(this);
+  }
+}
+
 void CPropertyPage::SetWizardButtons(win::DWORD flags) const {
   win::user().PostMessageW(GetSheetWindow(), win::PSM_SETWIZBUTTONS, 0, static_cast<win::LPARAM>(flags));
 }

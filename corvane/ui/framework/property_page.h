@@ -13,6 +13,9 @@ class CPropertySheet;
 class CPropertyPage : public CDialog {
  public:
   explicit CPropertyPage(int templateId, win::HMODULE module = nullptr);
+  // A page that goes before its sheet leaves the sheet's list (a wizard's pages are its
+  // members, gone before the sheet it derives from).
+  ~CPropertyPage() override;
 
   // The Wizard97 header band's texts for an interior page; an exterior page (the first
   // and last of a wizard) shows the watermark instead.

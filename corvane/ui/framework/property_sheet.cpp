@@ -14,6 +14,10 @@ CPropertySheet::~CPropertySheet() {
   }
 }
 
+void CPropertySheet::Forget(const CPropertyPage *page) {
+  pages_.erase(std::remove(pages_.begin(), pages_.end(), page), pages_.end());
+}
+
 void CPropertySheet::SetWizardMode() {
   flags_ = (flags_ | win::PSH_WIZARD97) & ~win::PSH_HASHELP;
 }

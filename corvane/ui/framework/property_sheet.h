@@ -50,6 +50,9 @@ class CPropertySheet : public CWnd {
   void SetEndCode(win::INT_PTR code) { endCode_ = code; }
 
  private:
+  friend class CPropertyPage;
+  // The page is gone: out of the list, no window told (it goes with its own).
+  void Forget(const CPropertyPage *page);
   bool Shown() const { return hwnd_ != nullptr; }
 
   std::u16string caption_;
