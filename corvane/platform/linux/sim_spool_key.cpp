@@ -50,7 +50,9 @@ std::vector<BYTE> SpoolKey::Binary(const std::u16string &name, DWORD *type) {
 std::u16string SpoolKey::String(const std::u16string &name) {
   std::vector<BYTE> data = Binary(name);
   std::u16string text(data.size() / 2, u'\0');
-  std::memcpy(text.data(), data.data(), text.size() * 2);
+  if (!text.empty()) {  // an empty value's bytes are no buffer at all
+    std::memcpy(text.data(), data.data(), text.size() * 2);
+  }
   while (!text.empty() && text.back() == u'\0') {
     text.pop_back();
   }
