@@ -342,10 +342,10 @@ class SimKernel : public IKernel {
     std::shared_ptr<MutexState> state;
     bool existed = false;
     {
-      std::lock_guard<std::mutex> lock(mutexesLock_);
+      std::lock_guard<std::mutex> lock(mutexTable_->lock);
       if (!key.empty()) {
-        auto it = mutexes_.find(key);
-        if (it != mutexes_.end()) {
+        auto it = mutexTable_->byName.find(key);
+        if (it != mutexTable_->byName.end()) {
           state = it->second.lock();
         }
       }
@@ -363,17 +363,24 @@ class SimKernel : public IKernel {
           }
           existed = LockedByOthers(state->fd, 2);
           FileLock(state->fd, F_RDLCK, 2);
-          mutexes_[key] = state;
+          mutexTable_->byName[key] = state;
         }
       }
       std::lock_guard<std::mutex> stateLock(state->m);
       ++state->handles;
     }
-    auto object = std::make_shared<MutexObject>(state, [this](const std::shared_ptr<MutexState> &s) {
-      std::lock_guard<std::mutex> lock(mutexesLock_);
+    // A handle may be closed after the kernel is gone (the process's last handles at its
+    // end): it reaches the table of names through a weak reference, not the kernel.
+    std::weak_ptr<MutexTable> table = mutexTable_;
+    auto object = std::make_shared<MutexObject>(state, [table](const std::shared_ptr<MutexState> &s) {
+      const std::shared_ptr<MutexTable> names = table.lock();
+      std::unique_lock<std::mutex> lock;
+      if (names) {
+        lock = std::unique_lock<std::mutex>(names->lock);
+      }
       std::lock_guard<std::mutex> stateLock(s->m);
-      if (--s->handles == 0 && !s->name.empty()) {
-        mutexes_.erase(s->name);
+      if (--s->handles == 0 && !s->name.empty() && names) {
+        names->byName.erase(s->name);
       }
     });
     HANDLE handle = ctx_.handles.Add(object);
@@ -747,7 +754,12 @@ class SimKernel : public IKernel {
   SimContext &ctx_;
   SimEnvironment environment_;
   std::mutex mutexesLock_;
-  std::map<std::u16string, std::weak_ptr<MutexState>> mutexes_;
+  // The named mutexes, shared with their handles, which may outlive the kernel.
+  struct MutexTable {
+    std::mutex lock;
+    std::map<std::u16string, std::weak_ptr<MutexState>> byName;
+  };
+  std::shared_ptr<MutexTable> mutexTable_ = std::make_shared<MutexTable>();
   HANDLE std_[3] = {nullptr, nullptr, nullptr};
 };
 
