@@ -14,10 +14,11 @@ using win::sim::testing::SimFixture;
 // Faults in a frame of its own, without cleanups, so the exception thrown from the
 // fault's handler unwinds through it to the caller's catch (clang, which compiles the
 // tests, has no noipa: optnone keeps the frame as written).
+// The faults are the point: the undefined-behaviour sanitizer leaves them to the handler.
 #if defined(__clang__)
-#define FAULT_FRAME __attribute__((noinline, optnone))
+#define FAULT_FRAME __attribute__((noinline, optnone, no_sanitize("undefined")))
 #else
-#define FAULT_FRAME __attribute__((noipa))
+#define FAULT_FRAME __attribute__((noipa, no_sanitize("undefined")))
 #endif
 FAULT_FRAME int Divide(int a, int b) {
   volatile int x = a, y = b;

@@ -72,7 +72,9 @@ DWORD SpoolKey::Dword(const std::u16string &name, DWORD fallback) {
 ULONGLONG SpoolKey::Qword(const std::u16string &name) {
   std::vector<BYTE> data = Binary(name);
   ULONGLONG value = 0;
-  std::memcpy(&value, data.data(), std::min<std::size_t>(8, data.size()));
+  if (!data.empty()) {
+    std::memcpy(&value, data.data(), std::min<std::size_t>(8, data.size()));
+  }
   return value;
 }
 
