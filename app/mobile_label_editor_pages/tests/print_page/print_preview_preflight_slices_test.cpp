@@ -9,10 +9,12 @@
 #include "print_screen_window_fixture.h"
 
 #include "testing/bench_timing.h"
+#include "testing/instrumented_build.h"
 
 #include <QCoreApplication>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <cstdio>
 
 #include <gtest/gtest.h>
 
@@ -71,7 +73,11 @@ TEST_F(PrintPreviewPreflightSlices, ATapIsAnsweredWithinAFrameWhileTenThousandRe
     }
   }
   EXPECT_GT(tapsAnswered, 2) << "the check should take several slices";
-  EXPECT_LE(longestAnswerNs, 16'700'000) << "a tap waited longer than a frame at 60 Hz";
+  std::printf("[ responsiveness ] %d taps answered while checking, the longest after %.1f ms\n", tapsAnswered,
+              double(longestAnswerNs) / 1e6);
+  if (!testing_support::kInstrumentedBuild) {
+    EXPECT_LE(longestAnswerNs, 16'700'000) << "a tap waited longer than a frame at 60 Hz";
+  }
   ASSERT_EQ(page->preparation().status(), PrintPreparationStatus::ready);
   EXPECT_EQ(page->shownReport().barcodeCount, 1);
   EXPECT_TRUE(page->shownReport().issues.empty());
