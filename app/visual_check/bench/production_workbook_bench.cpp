@@ -22,8 +22,6 @@
 
 #include <cstdio>
 
-#include <unistd.h>
-
 namespace wb = production_log_workbook;
 
 int main(int argc, char **argv) {
@@ -65,20 +63,12 @@ int main(int argc, char **argv) {
   wb::atomicWriteBytes(path, wb::encodeBook(book));
   const QString floorPath = dir.filePath(QStringLiteral("floor.xlsx"));
 
-  const QString floorTmp = floorPath + QStringLiteral(".tmp");
   auto floorRun = [&] {
     QFile file(path);
     file.open(QIODevice::ReadOnly);
     const xlsx_reader::Workbook read = xlsx_reader::read(file.readAll());
     (void)read;
-    {
-      QFile out(floorTmp);
-      out.open(QIODevice::WriteOnly | QIODevice::Truncate);
-      out.write(wb::encodeBook(book));
-      out.flush();
-      ::fsync(out.handle());
-    }
-    std::rename(QFile::encodeName(floorTmp).constData(), QFile::encodeName(floorPath).constData());
+    wb::atomicWriteBytes(floorPath, wb::encodeBook(book));
   };
   auto appendRun = [&] {
     controller.recordVerifyResult(QStringLiteral("6901234567892 | LOT-77"), false);
