@@ -65,8 +65,20 @@ double referenceWidthMm(const QString &qtFamily, QFont::Weight weight, const QSt
   return QFontMetricsF(font, &device).horizontalAdvance(text) / kUnitsPerMm;
 }
 
+// How a layout pass reads the three numbers of a code: a call each, or one call for the three.
+enum class Reads { aCallEach, oneCall };
+constexpr std::array kBothReads = {Reads::aCallEach, Reads::oneCall};
+
+const char *nameOf(Reads reads) {
+  return reads == Reads::oneCall ? "one call for the three" : "a call each";
+}
+
 // The three numbers a layout pass reads of a code.
-std::array<double, 3> numbersOf(const Controller &c, const MobileShape &s) {
+std::array<double, 3> numbersOf(const Controller &c, const MobileShape &s, Reads reads = Reads::aCallEach) {
+  if (reads == Reads::oneCall) {
+    const MobileBarcodeLayoutNumbers n = c.codes().barcodeLayoutNumbers(s);
+    return {n.minimumWidthMm, n.barsWidthMm, n.barsOffsetXMm};
+  }
   return {c.codes().minimumBarcodeWidthMm(s), c.codes().barcodeBarsWidthMm(s),
           c.codes().barcodeBarsOffsetXMm(s)};
 }
@@ -366,17 +378,19 @@ TEST_F(MobileBarcodeGeometryOfShapes, KeptLayoutNumbersFollowEachChangeOfTheirIn
          s.dataLinkers = {serial};
        }},
   };
-  for (const Case &c : cases) {
-    SCOPED_TRACE(c.name);
-    globals::printerSeries = nlohmann::ordered_json::object();
-    const auto code = add(c.type, c.data, 40, 80);  // wide: the bars are not clipped
-    const std::array<double, 3> before = numbersOf(controller, *code);
-    ASSERT_EQ(numbersOf(controller, *code), before);  // kept
-    c.change(*code);
-    const Controller fresh;
-    const std::array<double, 3> expected = numbersOf(fresh, *code);
-    EXPECT_NE(expected, before);  // the change matters to the layout
-    EXPECT_EQ(numbersOf(controller, *code), expected);
+  for (const Reads reads : kBothReads) {
+    for (const Case &c : cases) {
+      SCOPED_TRACE(std::string(c.name) + ", " + nameOf(reads));
+      globals::printerSeries = nlohmann::ordered_json::object();
+      const auto code = add(c.type, c.data, 40, 80);  // wide: the bars are not clipped
+      const std::array<double, 3> before = numbersOf(controller, *code, reads);
+      ASSERT_EQ(numbersOf(controller, *code, reads), before);  // kept
+      c.change(*code);
+      const Controller fresh;
+      const std::array<double, 3> expected = numbersOf(fresh, *code);
+      EXPECT_NE(expected, before);  // the change matters to the layout
+      EXPECT_EQ(numbersOf(controller, *code, reads), expected);
+    }
   }
   globals::printerSeries = nlohmann::ordered_json::object();
 }
@@ -541,22 +555,24 @@ TEST_F(MobileBarcodeGeometryOfShapes, KeptLayoutNumbersNeverOutliveAChangeOfAnyI
   const char *const types[] = {"CODE128", "CODE39",   "CODE93",  "ITF",  "INTERLEAVED2OF5",
                                "ITF14",   "MATRIX25", "CODABAR", "EAN8", "EAN13",
                                "UPCA",    "UPCE",     "ISBN"};
-  for (const Change &change : changes) {
-    bool moved = false;
-    for (const char *type : types) {
-      SCOPED_TRACE(std::string(type) + " " + change.name);
-      const auto code = add(type, "", 40, 80);
-      code->barcodeData = MobileLabelCodesAndData::getDefaultDataForBarcodeType(code->barcodeType);
-      change.before(*code);
-      const std::array<double, 3> before = numbersOf(controller, *code);
-      ASSERT_EQ(numbersOf(controller, *code), before);
-      change.change(*code);
-      const Controller fresh;
-      const std::array<double, 3> expected = numbersOf(fresh, *code);
-      EXPECT_EQ(numbersOf(controller, *code), expected);
-      moved = moved || expected != before;
+  for (const Reads reads : kBothReads) {
+    for (const Change &change : changes) {
+      bool moved = false;
+      for (const char *type : types) {
+        SCOPED_TRACE(std::string(type) + " " + change.name + ", " + nameOf(reads));
+        const auto code = add(type, "", 40, 80);
+        code->barcodeData = MobileLabelCodesAndData::getDefaultDataForBarcodeType(code->barcodeType);
+        change.before(*code);
+        const std::array<double, 3> before = numbersOf(controller, *code, reads);
+        ASSERT_EQ(numbersOf(controller, *code, reads), before);
+        change.change(*code);
+        const Controller fresh;
+        const std::array<double, 3> expected = numbersOf(fresh, *code);
+        EXPECT_EQ(numbersOf(controller, *code, reads), expected);
+        moved = moved || expected != before;
+      }
+      EXPECT_EQ(moved, change.movesSomewhere) << change.name;
     }
-    EXPECT_EQ(moved, change.movesSomewhere) << change.name;
   }
 }
 
@@ -567,10 +583,11 @@ TEST_F(MobileBarcodeGeometryOfShapes, ALayoutPassOfCachedBarcodesCostsLittleBesi
     codes.push_back(add("CODE128", "12345678", 40, 25));
   }
   double sink = 0;
+  // The pass reads the three numbers of each code in one call (one lookup and check for the three).
   const auto layoutPass = [&] {
     for (const MobileShapePtr &code : codes) {
-      sink += controller.codes().minimumBarcodeWidthMm(*code) + controller.codes().barcodeBarsWidthMm(*code) +
-              controller.codes().barcodeBarsOffsetXMm(*code);
+      const MobileBarcodeLayoutNumbers numbers = controller.codes().barcodeLayoutNumbers(*code);
+      sink += numbers.minimumWidthMm + numbers.barsWidthMm + numbers.barsOffsetXMm;
     }
   };
   const auto bareEncodes = [&] {
