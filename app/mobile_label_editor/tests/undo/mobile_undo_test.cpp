@@ -216,7 +216,8 @@ TEST_F(MobileUndo, WhatUndoRestoresAndWhatItLeaves) {
   EXPECT_EQ(controller.editing().activeToolIndex(), 3);
   EXPECT_EQ(controller.editing().panelMode(), 2);
   EXPECT_EQ(controller.document().excelStartRecord(), 7);
-  EXPECT_EQ(controller.codes().rfidSettings().memoryBank, QStringLiteral("USER"));
+  // The RFID settings are content: a step gives back those it was taken with.
+  EXPECT_EQ(controller.codes().rfidSettings().memoryBank, QStringLiteral("EPC"));
 }
 
 TEST_F(MobileUndo, ATextLayerIndexPastTheStatesShapesIsClampedToTheirCount) {
