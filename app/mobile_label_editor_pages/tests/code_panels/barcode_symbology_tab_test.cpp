@@ -178,7 +178,7 @@ TEST_F(SymbologyTab, TheGs1RowsShowOnlyInGs1Mode) {
   }
   // The parentheses switch has no mirror: it shows the barcode's own flag.
   tap(toggle(QStringLiteral("gs1ParensMode")));
-  EXPECT_TRUE(writableShapesOf(controller.document())[0]->code128Gs1Parens);
+  EXPECT_TRUE(controller.document().shapes()[0]->code128Gs1Parens);
   EXPECT_TRUE(toggle(QStringLiteral("gs1ParensMode"))->value());
   saveScreen(QStringLiteral("barcode_symbology_tab_code128_gs1"));
 }
@@ -201,11 +201,11 @@ TEST_F(SymbologyTab, WithNothingSelectedTheChoicesAreThePanelsAndTheMirrorsAreOf
   enter(QStringLiteral("mobileBarcodeBorderWidth"), 9);
   EXPECT_EQ(field(QStringLiteral("mobileBarcodeBorderWidth"))->params().value, 9);
   EXPECT_EQ(controller.document().undoStack().size(), undo);
-  EXPECT_EQ(writableShapesOf(controller.document())[0]->barcodeType, QStringLiteral("CODE128"));
+  EXPECT_EQ(controller.document().shapes()[0]->barcodeType, QStringLiteral("CODE128"));
   // The next barcode added is of the chosen symbology.
   QCoro::Task<> adding = panel->_addBarcode();
   flush();
-  EXPECT_EQ(writableShapesOf(controller.document()).back()->barcodeType, QStringLiteral("ITF14"));
+  EXPECT_EQ(controller.document().shapes().back()->barcodeType, QStringLiteral("ITF14"));
 }
 
 TEST_F(SymbologyTab, TheAutoFitTargetOutlivesATabSwitchButNotThePanel) {
@@ -268,9 +268,9 @@ TEST_F(SymbologyTab, OnlyTheGeneralControlsRecordAnUndoStep) {
     EXPECT_EQ(controller.document().undoStack().size(), undo + std::size_t(c.steps));
   }
   // Each option reached the barcode: the supplement as 5 digits, the start char as D.
-  EXPECT_EQ(writableShapesOf(controller.document())[11]->ean13AddDigitSupplement, 5);
-  EXPECT_EQ(writableShapesOf(controller.document())[13]->codabarStartChar, 3);
-  EXPECT_EQ(writableShapesOf(controller.document())[14]->itf14BorderType, 1);
+  EXPECT_EQ(controller.document().shapes()[11]->ean13AddDigitSupplement, 5);
+  EXPECT_EQ(controller.document().shapes()[13]->codabarStartChar, 3);
+  EXPECT_EQ(controller.document().shapes()[14]->itf14BorderType, 1);
 }
 
 TEST_F(SymbologyTab, AResponsiveRowStacksBelowItsWidthRule) {
