@@ -372,6 +372,36 @@ TEST_F(SymbologyTab, TheGs1AssistantPutsTheBuiltStringIntoTheConstantSegment) {
   EXPECT_TRUE(decoded.text.contains(QStringLiteral("251231"))) << decoded.text.toStdString();
 }
 
+// The assistant's string is one undo step: its undo gives back the data the barcode had,
+// in its constant segment and in what it shows.
+TEST_F(SymbologyTab, AnUndoAfterTheGs1AssistantGivesBackTheDataBeforeIt) {
+  const QString before = QStringLiteral("(01)09501101530003");
+  controller.editing().setPendingBarcodeData(before);
+  MobileShape &code = add(QStringLiteral("CODE128"));
+  controller.codes().updateSelectedCode128EncodingMode(1);
+  controller.codes().updateSelectedCode128Gs1Parens(true);
+  code.dataLinkers = {std::make_shared<MobileConstLinker>(before)};
+  code.barcodeData = before;
+  build();
+  QTest::mouseClick(static_cast<QPushButton *>(tab()->gs1BuilderButton()), Qt::LeftButton);
+  flush();
+  auto *builder = MobileBottomSheet::shown()->findChild<Gs1AiBuilderSheet *>();
+  ASSERT_NE(builder, nullptr);
+  builder->addRow();
+  builder->chooseAi(1, Gs1AiCatalog::indexOf(Gs1AiCatalog::lookup(QStringLiteral("17"))));
+  builder->setValue(1, QStringLiteral("251231"));
+  builder->confirm();
+  flush();
+  ASSERT_EQ(controller.document().shapes()[0]->barcodeData, QStringLiteral("(01)09501101530003(17)251231"));
+
+  controller.document().undo();
+  flush();
+  const MobileShape &restored = *controller.document().shapes()[0];
+  EXPECT_EQ(restored.barcodeData, before);
+  ASSERT_EQ(restored.dataLinkers.size(), 1u);
+  EXPECT_EQ(restored.dataLinkers[0]->getDisplayData(0), before) << "the segment the undo gives back";
+}
+
 TEST_F(SymbologyTab, AClosedAssistantChangesNothing) {
   MobileShape &code = add(QStringLiteral("CODE128"));
   controller.codes().updateSelectedCode128EncodingMode(1);
