@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
 
 namespace settings {
 class UtilityFunctionController;
@@ -74,6 +75,17 @@ class SettingsCard : public QWidget {
   // What the content shows, as bytes: the controller fields it reads (values that the
   // controls read live from text models are left out).
   virtual QByteArray shownState() const = 0;
+  // A control's callback that hands its value to one of the controller's setters (a
+  // card's table of rows names its setters). Every call through a setter of a table goes
+  // through here: the callback holds the controller, not the card, and calls through
+  // std::invoke. GCC 12's -fsanitize=vptr gets `(c.*setter)(value)` wrong where `c` is
+  // read through the `this` of a polymorphic class such as this one: a non-virtual
+  // setter is called on an object it never loaded (a stale register), and the sanitized
+  // build crashes at the first keystroke or pick while the normal build is right.
+  template <class Value>
+  std::function<void(Value)> setterCall(void (settings::UtilityFunctionController::*setter)(Value)) const {
+    return [&controller = c, setter](Value value) { std::invoke(setter, controller, value); };
+  }
 
   settings::UtilityFunctionController &c;
 

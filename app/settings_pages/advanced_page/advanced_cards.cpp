@@ -225,9 +225,9 @@ QWidget *PrintOffset::buildContent() {
                                     void (settings::UtilityFunctionController::*setter)(double)) {
     return advancedField(
         model, QString::fromLatin1(name), active, unitConversions::unit(),
-        [this, setter](const QString &t) {
+        [set = setterCall(setter)](const QString &t) {
           if (!t.isEmpty()) {
-            (c.*setter)(card_parts::numberOr(t, 0));
+            set(card_parts::numberOr(t, 0));
           }
         },
         5, false, locked);

@@ -198,8 +198,7 @@ QWidget *SerialPort::buildContent() {
   QWidget *column = card_parts::emptyColumn();
   for (std::size_t i = 0; i < std::size(rows); ++i) {
     const Row &r = rows[i];
-    auto *list = cc::dropDown(r.name, texts[i], r.selected, active,
-                              [this, setter = r.setter](int index) { (c.*setter)(index); });
+    auto *list = cc::dropDown(r.name, texts[i], r.selected, active, setterCall(r.setter));
     card_parts::addTo(column,
                       cc::labelled(card_parts::labelText(r.label), active, list, cc::kNarrowLabelWidth));
   }

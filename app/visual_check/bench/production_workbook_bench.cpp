@@ -1,8 +1,12 @@
 // One label appended to a day workbook of 30 000 rows, beside its floor in the same
 // run: the reader's read of that workbook plus libxlsxwriter's write of the same rows,
-// taken in turns. Prints both medians and the median of the rounds' ratios, bound at
-// 1.5, which stands for the goal of under a second an append (one label a second must
-// not pile up the queue). A measuring program: it runs on the system clock on purpose.
+// put on the disk as the log must be (a file beside the day's, fsync, moved over it),
+// taken in turns. The fsync is work the append cannot leave out (a power cut must not
+// take the log), and it waits for whatever else the disk is writing (4 ms to a second
+// seen): a floor without it let other programs' disk traffic slow the append alone.
+// Prints both medians and the median of the rounds' ratios, bound at 1.5, which stands
+// for the goal of under a second an append (one label a second must not pile up the
+// queue). A measuring program: it runs on the system clock on purpose.
 //
 //   production_workbook_bench [--runs N] [--rows N]   (5 runs, 30000 rows unless told)
 
@@ -64,9 +68,7 @@ int main(int argc, char **argv) {
     file.open(QIODevice::ReadOnly);
     const xlsx_reader::Workbook read = xlsx_reader::read(file.readAll());
     (void)read;
-    QFile out(floorPath);
-    out.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    out.write(wb::encodeBook(book));
+    wb::atomicWriteBytes(floorPath, wb::encodeBook(book));
   };
   auto appendRun = [&] {
     controller.recordVerifyResult(QStringLiteral("6901234567892 | LOT-77"), false);
@@ -75,8 +77,9 @@ int main(int argc, char **argv) {
   // The append and its floor in turns, the median of the rounds' own ratios judged.
   const testing_support::PairedTiming timed = testing_support::timePaired(appendRun, floorRun, 0, runs);
   const bool written = controller.productionLog.last().excelRow.has_value();
-  std::printf("rows %d, runs %d: read+write %.1f ms, append %.1f ms, ratio %.2f (median of the rounds)\n",
-              rowCount, runs, timed.floorMs(), timed.subjectMs(), timed.ratioMedian);
+  std::printf(
+      "rows %d, runs %d: read+write+fsync %.1f ms, append %.1f ms, ratio %.2f (median of the rounds)\n",
+      rowCount, runs, timed.floorMs(), timed.subjectMs(), timed.ratioMedian);
   sdk_func::setLogDirectory({});
   if (!written) {
     std::printf("the append was not written\n");

@@ -93,7 +93,9 @@ TEST_F(ShapePanel, EntriesAreBoundedAndReachOnlyAShapeOfTheirKind) {
       {&ShapePropertiesPanel::enterBorderThickness, 0.01, &ShapePropertiesPanelState::borderThickness, 0.1},
   };
   for (const auto &c : cases) {
-    (panel->*c.enter)(c.typed);
+    // Through std::invoke: GCC 12's -fsanitize=vptr calls `(panel->*c.enter)` on an object
+    // it never loaded (panel is a member read through the fixture's polymorphic this).
+    std::invoke(c.enter, panel, c.typed);
     EXPECT_DOUBLE_EQ(panel->state().*c.stored, c.expected) << c.typed;
   }
   EXPECT_EQ(line().rotation, 0);  // the last rotation, 0 after 360

@@ -98,7 +98,7 @@ struct RfidCase {
   Json moduleType;  // null: the series information has no "rfidModuleType"
   std::vector<Json> uhfIds;
   std::vector<Json> hfIds;
-  QList<bool> flags;
+  std::vector<bool> flags;
   int uhfLogLines;  // "option_RFID_UHF error:" entries in the application log
   bool hfConsole;   // "option_RFID_HF error:" on the console
   bool optionsFromUhf;
@@ -106,6 +106,13 @@ struct RfidCase {
 
 void PrintTo(const RfidCase &c, std::ostream *os) {
   *os << c.name;
+}
+
+// The flags compared as a vector: Qt 6.4's QList<bool> == hands memcmp a null pointer
+// for an empty list that never held storage (undefined behaviour, where the sanitized
+// build stops), and an emptied group is such a list on one side.
+std::vector<bool> flagsOf(const QList<bool> &flags) {
+  return std::vector<bool>(flags.begin(), flags.end());
 }
 
 class RfidGroup : public PermissionModel, public ::testing::WithParamInterface<RfidCase> {};
@@ -122,8 +129,8 @@ TEST_P(RfidGroup, FollowsTheModuleType) {
     globals::printerSeries["rfidModuleType"] = c.moduleType;
   }
   load(bools({true, false, true}));
-  EXPECT_EQ(users.rfidPermission, c.flags);
-  EXPECT_EQ(users.rfidPermissionOrigin, c.flags);
+  EXPECT_EQ(flagsOf(users.rfidPermission), c.flags);
+  EXPECT_EQ(flagsOf(users.rfidPermissionOrigin), c.flags);
   EXPECT_EQ(users.selectedAllRFID, std::all_of(c.flags.begin(), c.flags.end(), [](bool f) { return f; }));
   EXPECT_EQ(log.text().count(QStringLiteral("option_RFID_UHF error:")), c.uhfLogLines);
   EXPECT_FALSE(log.contains(QStringLiteral("option_RFID_HF")));
