@@ -141,7 +141,7 @@ TEST_F(MobileBarcodeGeometryOfShapes, UndoCopiesStartUncachedAndDeletedShapesLea
   controller.codes().barcodeGeometryForShape(*code);
   controller.document().pushUndoState();
   controller.document().undo();
-  ASSERT_EQ(writableShapesOf(controller.document()).size(), 1u);
+  ASSERT_EQ(controller.document().shapes().size(), 1u);
   const MobileShapePtr restored = writableShapesOf(controller.document())[0];
   ASSERT_NE(restored.get(), code.get());
   controller.codes().barcodeGeometryForShape(*restored);
