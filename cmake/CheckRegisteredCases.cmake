@@ -3,7 +3,10 @@
 # (TestSuites.cmake), so a suite the listing loses is a suite nobody runs while the run
 # stays green; this check names it. Run with
 #   cmake -DCTEST=<ctest> -DBUILD_DIR=<build folder> -DBINARIES=<file, one binary a line>
-#         -P CheckRegisteredCases.cmake
+#         [-DTIMEOUT_SCALE=<factor on the listings' time limit>] -P CheckRegisteredCases.cmake
+if(NOT TIMEOUT_SCALE)
+  set(TIMEOUT_SCALE 1)
+endif()
 
 # The cases of a listing as Suite.Case, in the listing's order. Lines that are neither a
 # suite nor one of its cases (a log line) are skipped.
@@ -24,6 +27,7 @@ function(listed_cases listing out)
   set(${out} "${cases}" PARENT_SCOPE)
 endfunction()
 
+math(EXPR listing_timeout "120 * ${TIMEOUT_SCALE}")
 function(list_binary binary filter out)
   set(args --gtest_list_tests)
   if(filter)
@@ -33,7 +37,7 @@ function(list_binary binary filter out)
   execute_process(
     COMMAND "${binary}" ${args}
     WORKING_DIRECTORY "${folder}"
-    TIMEOUT 120
+    TIMEOUT ${listing_timeout}
     OUTPUT_VARIABLE listing
     ERROR_VARIABLE errors
     RESULT_VARIABLE result)

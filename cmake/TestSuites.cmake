@@ -37,6 +37,7 @@ function(zantor_discover_test_suites target)
     "    set(zantor_suites_filter [==[${S_FILTER}]==])\n"
     "    set(zantor_suites_environment_modification [==[${S_ENVIRONMENT_MODIFICATION}]==])\n"
     "    set(zantor_suites_case_timeout [==[${S_TIMEOUT}]==])\n"
+    "    set(zantor_suites_timeout_scale [==[${ZANTOR_TEST_TIMEOUT_SCALE}]==])\n"
     "    set(zantor_suites_serial [==[${S_SERIAL}]==])\n"
     "    set(zantor_suites_bench [==[${S_BENCH}]==])\n"
     "    set(zantor_suites_launcher [==[${S_LAUNCHER}]==])\n"
@@ -60,6 +61,8 @@ function(zantor_check_registered_cases)
   file(GENERATE OUTPUT "${list_file}" CONTENT "${content}\n")
   add_test(NAME ctest_registers_every_case
     COMMAND ${CMAKE_COMMAND} -DCTEST=${CMAKE_CTEST_COMMAND} -DBUILD_DIR=${CMAKE_BINARY_DIR}
-            -DBINARIES=${list_file} -P ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/CheckRegisteredCases.cmake)
-  set_tests_properties(ctest_registers_every_case PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen TIMEOUT 900)
+            -DBINARIES=${list_file} -DTIMEOUT_SCALE=${ZANTOR_TEST_TIMEOUT_SCALE}
+            -P ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/CheckRegisteredCases.cmake)
+  math(EXPR timeout "900 * ${ZANTOR_TEST_TIMEOUT_SCALE}")
+  set_tests_properties(ctest_registers_every_case PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen TIMEOUT ${timeout})
 endfunction()

@@ -9,6 +9,8 @@
 # "Prefix/Suite" or "Suite/0" is the suite's when one of its parts is. With
 # ${zantor_suites_launcher} set, each suite runs through that command. A suite named in
 # ${zantor_suites_bench} (by the same rule) carries the label "bench": scripts/bench runs those.
+# Every time limit, the listing's too, is multiplied by ${zantor_suites_timeout_scale} (1 when
+# unset; the sanitized build's tests run several times slower).
 
 # Whether a listed suite ("Prefix/Suite/0") is one of names: any of its parts is.
 function(zantor_suite_named_in suite names out)
@@ -23,6 +25,10 @@ function(zantor_suite_named_in suite names out)
   set(${out} FALSE PARENT_SCOPE)
 endfunction()
 
+if(NOT zantor_suites_timeout_scale)
+  set(zantor_suites_timeout_scale 1)
+endif()
+math(EXPR listing_timeout "60 * ${zantor_suites_timeout_scale}")
 set(args --gtest_list_tests)
 if(zantor_suites_filter)
   list(APPEND args "--gtest_filter=${zantor_suites_filter}")
@@ -30,7 +36,7 @@ endif()
 execute_process(
   COMMAND "${zantor_suites_binary}" ${args}
   WORKING_DIRECTORY "${zantor_suites_workdir}"
-  TIMEOUT 60
+  TIMEOUT ${listing_timeout}
   OUTPUT_VARIABLE listing
   ERROR_VARIABLE listing_errors
   RESULT_VARIABLE listed)
@@ -73,7 +79,7 @@ else()
     set(name "${zantor_suites_name}:${suite}")
     # A hung case fails its suite within the time a case may take, plus a share per
     # further case.
-    math(EXPR timeout "${zantor_suites_case_timeout} + 5 * (${cases_${suite}} - 1)")
+    math(EXPR timeout "(${zantor_suites_case_timeout} + 5 * (${cases_${suite}} - 1)) * ${zantor_suites_timeout_scale}")
     string(APPEND script
       "add_test([==[${name}]==] ${launcher}[==[${zantor_suites_binary}]==] [==[--gtest_filter=${suite}.*]==])\n"
       "set_tests_properties([==[${name}]==] PROPERTIES"

@@ -27,6 +27,7 @@ macro(fake_binary name listing exit_code filter)
   set(zantor_suites_filter "${filter}")
   set(zantor_suites_environment_modification "")
   set(zantor_suites_case_timeout 120)
+  set(zantor_suites_timeout_scale "${check_timeout_scale}")
   set(zantor_suites_serial "${ARGN}")
   set(zantor_suites_bench "${check_bench}")
   set(zantor_suites_launcher "${check_launcher}")
@@ -131,6 +132,14 @@ list_suites("${listing}" 0 "" entries Typed)
 set(check_bench "")
 expect_equal("benchmark suites beside the others" "${entries}"
   "fake_tests:Plain|--gtest_filter=Plain.*|120|YES;fake_tests:PlainBench|--gtest_filter=PlainBench.*|120|YES|bench;fake_tests:Channels/Param|--gtest_filter=Channels/Param.*|120|YES|bench;fake_tests:Typed/0|--gtest_filter=Typed/0.*|120|YES|serial;fake_tests:Typed/1|--gtest_filter=Typed/1.*|120|YES|serial")
+
+# A build's factor on the time limits (the sanitized build's) scales each suite's whole
+# limit, its share per further case too; unset, the limits are the plain ones above.
+set(check_timeout_scale 10)
+list_suites("Plain.\n  First\n  Second\nChannels/Param.\n  Case/plain\n  Case/encrypted\n  Other/0\n" 0 "" entries)
+set(check_timeout_scale "")
+expect_equal("time limits scaled" "${entries}"
+  "fake_tests:Plain|--gtest_filter=Plain.*|1250|YES;fake_tests:Channels/Param|--gtest_filter=Channels/Param.*|1300|YES")
 
 # A filter reaches the listing.
 list_suites("Plain.\n  First\n" 0 "-Video*" entries)
