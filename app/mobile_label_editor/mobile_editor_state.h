@@ -1,5 +1,6 @@
 #pragma once
 
+#include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data_fields.h"
 #include "mobile_label_editor/mobile_editor_types.h"
 #include "mobile_label_editor/mobile_label_field_families.h"
 
@@ -17,6 +18,9 @@ struct MobileEditorState : MobileLabelFormat, MobilePrintSettings, MobileLegacyT
   MobileDataLinkerList rfidDataLinkers;
   // The RFID holder's text: its content when it has no sources.
   QString rfidText;
+  // The RFID's settings (memory bank, format, start block, passwords, locks), which
+  // Clear resets with its data.
+  MobileRfidSettings rfidSettings;
   MobileShapeList shapes;
   // Selection.
   int selectedShapeIndex = -1;

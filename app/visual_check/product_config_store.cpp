@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <limits>
 #include <stdexcept>
 
@@ -253,6 +254,34 @@ QFuture<void> startSideFilesMoveIn(const ProductConfigArchive::ComputeRunner &ru
   });
 }
 
+// The archive written beside itself and moved over the last one, then its ".meta" side file,
+// on a worker. A move over an existing file makes the file system write out what was moved
+// first, and it waits for whatever else the disk is writing (tens to hundreds of
+// milliseconds beside other programs' writes): never the event loop's wait. The archive's
+// failure is kept whole for the caller; the side file's is only told.
+struct ArchiveWriteOutcome {
+  std::exception_ptr failure;
+  QString metaError;
+};
+QFuture<void> startArchiveWrite(const ProductConfigArchive::ComputeRunner &runner, QString file,
+                                QByteArray bytes, RenameFile move, QString metaPath, QByteArray meta,
+                                std::shared_ptr<ArchiveWriteOutcome> out) {
+  return startOnWorker(runner, [file = std::move(file), bytes = std::move(bytes), move = std::move(move),
+                                metaPath = std::move(metaPath), meta = std::move(meta), out] {
+    try {
+      writeBytesAtomically(file, bytes, move);
+    } catch (...) {
+      out->failure = std::current_exception();
+      return;
+    }
+    try {
+      writeFlushed(metaPath, meta);
+    } catch (const std::exception &e) {
+      out->metaError = QString::fromUtf8(e.what());
+    }
+  });
+}
+
 void report(const ProductConfigArchive::Progress &onProgress, ProductConfigStage stage, int index,
             int count) {
   if (onProgress)
@@ -327,18 +356,26 @@ std::optional<ordered_json> ProductConfigArchive::readMeta(const QString &file) 
   }
 }
 
-void ProductConfigArchive::_writeMeta(const QString &file, int formatVersion, const QString &productName,
-                                      const QString &savedAt) {
-  const QString path = metaPathOf(file);
+QByteArray ProductConfigArchive::_metaBytes(int formatVersion, const QString &productName,
+                                            const QString &savedAt) {
   ordered_json meta = ordered_json::object();
   meta["formatVersion"] = formatVersion;
   meta["product_name"] = productName.toStdString();
   meta["saved_at"] = savedAt.toStdString();
+  return QByteArray::fromStdString(meta.dump());
+}
+
+void ProductConfigArchive::_logMetaFailure(const QString &path, const QString &error) const {
+  _log(QStringLiteral("[ProductConfig] 写 .meta 失败 ") + path + QStringLiteral(": ") + error);
+}
+
+void ProductConfigArchive::_writeMeta(const QString &file, int formatVersion, const QString &productName,
+                                      const QString &savedAt) {
+  const QString path = metaPathOf(file);
   try {
-    writeFlushed(path, QByteArray::fromStdString(meta.dump()));
+    writeFlushed(path, _metaBytes(formatVersion, productName, savedAt));
   } catch (const std::exception &e) {
-    _log(QStringLiteral("[ProductConfig] 写 .meta 失败 ") + path + QStringLiteral(": ") +
-         QString::fromUtf8(e.what()));
+    _logMetaFailure(path, QString::fromUtf8(e.what()));
   }
 }
 
@@ -542,12 +579,17 @@ QCoro::Task<QString> ProductConfigArchive::save(QString file, GoldenBundle golde
     throw std::runtime_error(encrypted->error.toStdString());
   }
   report(onProgress, ProductConfigStage::write, 0, 0);
-  try {
-    writeBytesAtomically(file, encrypted->bytes, rename);
-  } catch (...) {
+  auto written = std::make_shared<ArchiveWriteOutcome>();
+  QFuture<void> writing = startArchiveWrite(
+      computeRunner, file, encrypted->bytes, rename ? rename : RenameFile(defaultRename), metaPathOf(file),
+      _metaBytes(2, textOf(body, "product_name"), textOf(body, "saved_at")), written);
+  co_await writing;
+  if (written->failure) {
     dropPending();
-    throw;
+    std::rethrow_exception(written->failure);
   }
+  if (!written->metaError.isEmpty())
+    _logMetaFailure(metaPathOf(file), written->metaError);
   // The archive names the new goldens now: move them in, then drop the ones it no longer has.
   QStringList sides;
   for (const GoldenSidecarEntry &entry : manifest.entries())
@@ -569,7 +611,6 @@ QCoro::Task<QString> ProductConfigArchive::save(QString file, GoldenBundle golde
       _log(QStringLiteral("[ProductConfig] 删除残留侧车失败 ") + side + QStringLiteral(": ") +
            residual.errorString());
   }
-  _writeMeta(file, 2, textOf(body, "product_name"), textOf(body, "saved_at"));
   co_return file;
 }
 

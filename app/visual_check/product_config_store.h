@@ -124,6 +124,8 @@ class ProductConfigArchive {
 
   std::optional<nlohmann::ordered_json> readMeta(const QString &file);
   void _writeMeta(const QString &file, int formatVersion, const QString &productName, const QString &savedAt);
+  static QByteArray _metaBytes(int formatVersion, const QString &productName, const QString &savedAt);
+  void _logMetaFailure(const QString &path, const QString &error) const;
   ResolvedGoldens _resolveGoldens(const QString &file, const nlohmann::ordered_json &document,
                                   const Progress &onProgress);
 

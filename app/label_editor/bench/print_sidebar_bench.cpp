@@ -226,6 +226,11 @@ int main(int argc, char **argv) {
               best(modelWall) / 1e6, median(modelWall) / 1e6, best(modelCpu) / 1e6);
   std::printf("  through the print sidebar:             %6.1f ms  %6.1f ms  %6.1f ms\n",
               best(sidebarWall) / 1e6, median(sidebarWall) / 1e6, best(sidebarCpu) / 1e6);
+  std::printf("  rounds (model / sidebar, ms; main thread's processor time in brackets):");
+  for (size_t i = 0; i < modelWall.size() && i < sidebarWall.size(); ++i)
+    std::printf(" %.0f/%.0f (%.0f/%.0f)", modelWall[i] / 1e6, sidebarWall[i] / 1e6, modelCpu[i] / 1e6,
+                sidebarCpu[i] / 1e6);
+  std::printf("\n");
   std::printf(
       "  ratio sidebar / model: %.3f median (target <= 1.25), %.3f best, %.3f processor time (best)\n",
       medianRatio, ratio, cpuRatio);

@@ -40,6 +40,15 @@ struct MobileBarcodeLayoutMemo {
   MobileBarcodeLayoutInputs madeFrom;
 };
 
+// The three numbers a layout pass reads of a linear code: its narrowest width, its bars' width
+// in its box and their offset from the box's left edge.
+struct MobileBarcodeLayoutNumbers {
+  double minimumWidthMm = 0;
+  double barsWidthMm = 0;
+  double barsOffsetXMm = 0;
+  bool operator==(const MobileBarcodeLayoutNumbers &) const = default;
+};
+
 // One shape's last resolution: the encoder settings it was made for and its geometry, none when the
 // encoder failed (a failure is kept like a success, so a failing code is not re-encoded).
 struct CachedMobileBarcodeGeometry {

@@ -1,21 +1,60 @@
 #include "mobile_label_editor/codes/mobile_barcode_geometry_cache.h"
 
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+
+std::size_t MobileBarcodeGeometryCache::_slotOf(const MobileShape *shape) const {
+  // Fibonacci hashing: the high bits of the product mix every bit of the address.
+  const auto product = std::uint64_t(reinterpret_cast<std::uintptr_t>(shape)) * 0x9E3779B97F4A7C15ull;
+  return std::size_t(product >> (64 - _indexBits));
+}
+
+void MobileBarcodeGeometryCache::_reindex() {
+  _index.clear();
+  _indexBits = 0;
+  if (_entries.empty()) {
+    return;
+  }
+  _indexBits = std::max(4, int(std::bit_width(_entries.size())) + 1);
+  _index.assign(std::size_t(1) << _indexBits, Slot{});
+  const std::size_t mask = _index.size() - 1;
+  for (auto &[shape, entry] : _entries) {
+    std::size_t i = _slotOf(shape);
+    while (_index[i].shape) {
+      i = (i + 1) & mask;
+    }
+    _index[i] = Slot{shape, &entry};
+  }
+}
+
 CachedMobileBarcodeGeometry *MobileBarcodeGeometryCache::find(const MobileShape &shape) {
   if (_lastShape == &shape && !_lastEntry->owner.expired()) {
     return _lastEntry;
   }
-  const auto found = _entries.find(&shape);
-  if (found == _entries.end()) {
+  if (_index.empty()) {
     return nullptr;
   }
-  if (found->second.owner.expired()) {
+  const std::size_t mask = _index.size() - 1;
+  CachedMobileBarcodeGeometry *found = nullptr;
+  for (std::size_t i = _slotOf(&shape);; i = (i + 1) & mask) {
+    if (_index[i].shape == &shape) {
+      found = _index[i].entry;
+      break;
+    }
+    if (!_index[i].shape) {
+      return nullptr;
+    }
+  }
+  if (found->owner.expired()) {
     _lastShape = nullptr;
     _lastEntry = nullptr;
-    _entries.erase(found);  // another object at a freed address
+    _entries.erase(&shape);  // another object at a freed address
+    _reindex();
     return nullptr;
   }
   _lastShape = &shape;
-  _lastEntry = &found->second;
+  _lastEntry = found;
   return _lastEntry;
 }
 
@@ -23,7 +62,11 @@ CachedMobileBarcodeGeometry &MobileBarcodeGeometryCache::store(const MobileShape
                                                                CachedMobileBarcodeGeometry entry) {
   _lastShape = nullptr;
   _lastEntry = nullptr;
-  std::erase_if(_entries, [](const auto &kept) { return kept.second.owner.expired(); });
+  const std::size_t dropped =
+      std::erase_if(_entries, [](const auto &kept) { return kept.second.owner.expired(); });
   auto [stored, inserted] = _entries.insert_or_assign(&shape, std::move(entry));
+  if (dropped > 0 || inserted) {
+    _reindex();  // an assignment keeps its node, which the table already points at
+  }
   return stored->second;
 }

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <unordered_map>
+#include <vector>
 
 class MobileShape;
 
@@ -28,7 +29,19 @@ class MobileBarcodeGeometryCache {
   Entries::const_iterator end() const { return _entries.end(); }
 
  private:
+  // The entries' own nodes keep their addresses; lookups go through a flat table of address
+  // and entry beside them (open addressing, made again at each store), so a pass over many
+  // codes reads one slot of a few kilobytes per code instead of a bucket and a scattered node.
+  struct Slot {
+    const MobileShape *shape = nullptr;
+    CachedMobileBarcodeGeometry *entry = nullptr;
+  };
+  void _reindex();
+  std::size_t _slotOf(const MobileShape *shape) const;
+
   Entries _entries;
+  std::vector<Slot> _index;  // a power of two in size, at most half full; empty when no entries
+  int _indexBits = 0;
   const MobileShape *_lastShape = nullptr;
   CachedMobileBarcodeGeometry *_lastEntry = nullptr;
 };

@@ -210,6 +210,9 @@ class MobileLabelCodesAndData : public QObject, public MobileLabelCodesAndDataFi
   double minimumBarcodeWidthMm(const MobileShape &shape, std::optional<QString> data = {}) const;
   double barcodeBarsWidthMm(const MobileShape &shape, std::optional<QString> data = {}) const;
   double barcodeBarsOffsetXMm(const MobileShape &shape, std::optional<QString> data = {}) const;
+  // The three above for the shape's own data, with one lookup, one freshness check and one
+  // read of the resolution for the three (a layout pass reads them of every code).
+  MobileBarcodeLayoutNumbers barcodeLayoutNumbers(const MobileShape &shape) const;
   // Defined in
   // codes_and_data/mobile_label_codes_and_data_barcode_width_snaps.cpp,
   // codes_and_data/mobile_label_codes_and_data_codes_2d_geometry.cpp,

@@ -65,19 +65,20 @@ const MobileBarcodeLayoutMemo *layoutMemoOf(const Controller &controller, const 
 // The numbers made afresh, for data given by the caller or a shape the cache does not keep
 // (apart from the cached answers, which a layout pass reads for every code).
 [[gnu::noinline]] double uncachedMinimumWidthMm(const Controller &controller, const MobileShape &shape,
-                                                const std::optional<QString> &data) {
-  const QString text = data ? *data : controller.codes().previewDataForShape(shape);
-  return Size::minimumWidthMm(
-      controller.codes().barcodeHrtTextWidthMmOf(shape, text),
-      controller.codes().barcodeUnitWidthMmAt(shape, text, controller.codes().getPrinterDpiForBarcode()));
+                                                const QString &text, int dpi) {
+  return Size::minimumWidthMm(controller.codes().barcodeHrtTextWidthMmOf(shape, text),
+                              controller.codes().barcodeUnitWidthMmAt(shape, text, dpi));
 }
 
 [[gnu::noinline]] double uncachedBarsWidthMm(const Controller &controller, const MobileShape &shape,
-                                             const std::optional<QString> &data) {
-  const QString text = data ? *data : controller.codes().previewDataForShape(shape);
-  return Size::barsWidthMm(
-      shape.effectiveBarcodeXDimension(), shape.width,
-      controller.codes().barcodeUnitWidthMmAt(shape, text, controller.codes().getPrinterDpiForBarcode()));
+                                             const QString &text, int dpi) {
+  return Size::barsWidthMm(shape.effectiveBarcodeXDimension(), shape.width,
+                           controller.codes().barcodeUnitWidthMmAt(shape, text, dpi));
+}
+
+QString dataOrPreview(const Controller &controller, const MobileShape &shape,
+                      const std::optional<QString> &data) {
+  return data ? *data : controller.codes().previewDataForShape(shape);
 }
 
 bool isCodabarStartStop(QChar c) {
@@ -267,7 +268,8 @@ double MobileLabelCodesAndData::minimumBarcodeWidthMm(const MobileShape &shape,
   if (const MobileBarcodeLayoutMemo *memo = data ? nullptr : layoutMemoOf(_editor, shape)) {
     return memo->minimumWidthMm;
   }
-  return uncachedMinimumWidthMm(_editor, shape, data);
+  return uncachedMinimumWidthMm(_editor, shape, dataOrPreview(_editor, shape, data),
+                                getPrinterDpiForBarcode());
 }
 
 double MobileLabelCodesAndData::barcodeBarsWidthMm(const MobileShape &shape,
@@ -275,12 +277,28 @@ double MobileLabelCodesAndData::barcodeBarsWidthMm(const MobileShape &shape,
   if (const MobileBarcodeLayoutMemo *memo = data ? nullptr : layoutMemoOf(_editor, shape)) {
     return Size::barsWidthMm(memo->xDimension, shape.width, memo->unitWidthMm);
   }
-  return uncachedBarsWidthMm(_editor, shape, data);
+  return uncachedBarsWidthMm(_editor, shape, dataOrPreview(_editor, shape, data), getPrinterDpiForBarcode());
 }
 
 double MobileLabelCodesAndData::barcodeBarsOffsetXMm(const MobileShape &shape,
                                                      std::optional<QString> data) const {
   return Size::barsOffsetXMm(barcodeBarsWidthMm(shape, std::move(data)), shape.width);
+}
+
+MobileBarcodeLayoutNumbers MobileLabelCodesAndData::barcodeLayoutNumbers(const MobileShape &shape) const {
+  MobileBarcodeLayoutNumbers numbers;
+  if (const MobileBarcodeLayoutMemo *memo = layoutMemoOf(_editor, shape)) {
+    numbers.minimumWidthMm = memo->minimumWidthMm;
+    numbers.barsWidthMm = Size::barsWidthMm(memo->xDimension, shape.width, memo->unitWidthMm);
+  } else {
+    // The preview data and the resolution made once for both (linked data builds a record).
+    const QString text = previewDataForShape(shape);
+    const int dpi = getPrinterDpiForBarcode();
+    numbers.minimumWidthMm = uncachedMinimumWidthMm(_editor, shape, text, dpi);
+    numbers.barsWidthMm = uncachedBarsWidthMm(_editor, shape, text, dpi);
+  }
+  numbers.barsOffsetXMm = Size::barsOffsetXMm(numbers.barsWidthMm, shape.width);
+  return numbers;
 }
 
 void MobileLabelCodesAndData::applyBarcodeSnapFromWidth(MobileShape &shape, double wantedWidth,

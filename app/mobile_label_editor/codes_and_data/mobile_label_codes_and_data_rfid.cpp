@@ -3,7 +3,21 @@
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 
 #include "mobile_label_editor/data/mobile_data_linker.h"
-#include "mobile_label_editor/mobile_assign_if_differs.h"
+
+namespace {
+// A setting the user changes is an undo step of its own, recorded before the change (the
+// undo state holds the RFID settings with its data). False, and nothing recorded, when the
+// value is the one already set.
+template <typename T>
+bool recordThenAssign(MobileLabelDocument &document, T &field, const T &value) {
+  if (field == value) {
+    return false;
+  }
+  document.pushUndoState();
+  field = value;
+  return true;
+}
+}  // namespace
 
 QString MobileLabelCodesAndData::rfidRawData() const {
   const MobileDataLinkerList &linkers = rfidDataLinkers();
@@ -58,44 +72,44 @@ void MobileLabelCodesAndData::_markRfidChanged() {
 }
 
 void MobileLabelCodesAndData::setRfidMemoryBank(const QString &value) {
-  if (assignIfDiffers(_rfid.memoryBank, value)) {
+  if (recordThenAssign(_editor.document(), _rfid.memoryBank, value)) {
     resyncRfidMirror(true);
   }
 }
 
 void MobileLabelCodesAndData::setRfidDataFormat(const QString &value) {
-  if (assignIfDiffers(_rfid.dataFormat, value)) {
+  if (recordThenAssign(_editor.document(), _rfid.dataFormat, value)) {
     resyncRfidMirror(true);
   }
 }
 
 void MobileLabelCodesAndData::setRfidStartBlock(const QString &value) {
   const QString block = value.isEmpty() ? QStringLiteral("0") : value;
-  if (assignIfDiffers(_rfid.startBlock, block)) {
+  if (recordThenAssign(_editor.document(), _rfid.startBlock, block)) {
     resyncRfidMirror(true);
   }
 }
 
 void MobileLabelCodesAndData::setRfidAccessNewPassword(const QString &value) {
-  if (assignIfDiffers(_rfid.accessNewPassword, value)) {
+  if (recordThenAssign(_editor.document(), _rfid.accessNewPassword, value)) {
     _markRfidChanged();
   }
 }
 
 void MobileLabelCodesAndData::setRfidAccessOldPassword(const QString &value) {
-  if (assignIfDiffers(_rfid.accessOldPassword, value)) {
+  if (recordThenAssign(_editor.document(), _rfid.accessOldPassword, value)) {
     _markRfidChanged();
   }
 }
 
 void MobileLabelCodesAndData::setRfidKillPassword(const QString &value) {
-  if (assignIfDiffers(_rfid.killPassword, value)) {
+  if (recordThenAssign(_editor.document(), _rfid.killPassword, value)) {
     _markRfidChanged();
   }
 }
 
 void MobileLabelCodesAndData::setRfidModifyKillPassword(bool value) {
-  if (assignIfDiffers(_rfid.isModifyKillPassword, value)) {
+  if (recordThenAssign(_editor.document(), _rfid.isModifyKillPassword, value)) {
     _markRfidChanged();
   }
 }
@@ -106,9 +120,11 @@ void MobileLabelCodesAndData::setRfidAccessControl(MobileRfidOptionChoice Mobile
   if (index < 0 || index >= int(list.size())) {
     return;
   }
-  for (int k = 0; k < int(list.size()); ++k) {
-    list[std::size_t(k)] = k == index;
-  }
+  MobileRfidOptionChoice chosen{};
+  chosen[std::size_t(index)] = true;
+  // A choice marks the label even when it is the one already made, as before; only a real
+  // change is an undo step.
+  recordThenAssign(_editor.document(), list, chosen);
   _markRfidChanged();
 }
 

@@ -104,6 +104,7 @@ std::shared_ptr<MobileEditorState> MobileLabelDocument::snapshot0() const {
                      *state);
   MobileEditorState &s = *state;
   s.rfidText = _editor.codes().rfidShape()->textContent;
+  s.rfidSettings = _editor.codes().rfidSettings();
   static_cast<MobileLabelFormat &>(s) = _labelFormat;
   static_cast<MobilePrintSettings &>(s) = _printSettings;
   static_cast<MobileLegacyTextLayer &>(s) = _textLayer;
@@ -214,6 +215,7 @@ void MobileLabelDocument::_restoreNewestState(MobileEditorStateList &from, Mobil
   _editor.codes().setSharedLinkers(state->sharedLinkers);
   _editor.codes().restoreRfidDataLinkers(state->rfidDataLinkers);
   _editor.codes().restoreRfidText(state->rfidText);
+  _editor.codes().restoreRfidSettings(state->rfidSettings);
   _editor.codes().resyncRfidMirror(/*markDirty=*/false);
   setShapes(state->shapes);
   // Multi-select mode, the active tool and the panel stay as they are.

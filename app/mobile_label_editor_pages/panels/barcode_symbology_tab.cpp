@@ -707,14 +707,14 @@ QCoro::Task<> BarcodeSymbologyTab::_openGs1Builder(QPointer<MobileLabelContentEd
     }
     panel->_state.dataField.setText(*built);
     const std::shared_ptr<const MobileShape> target = panel->selectedBarcode();
-    std::shared_ptr<MobileConstLinker> constant;
-    if (target && !target->dataLinkers.empty()) {
-      constant = std::dynamic_pointer_cast<MobileConstLinker>(
-          target->dataLinkers[std::size_t(controller->codes().selectedLinkerIndexFor(*target))]);
-    }
+    const bool constant =
+        target && !target->dataLinkers.empty() &&
+        dynamic_cast<const MobileConstLinker *>(
+            target->dataLinkers[std::size_t(controller->codes().selectedLinkerIndexFor(*target))].get());
     if (constant) {
-      constant->constData = *built;
-      controller->codes().updateBarcodeDataLinker(constant);
+      // A new constant takes the segment's place: the undo step the store records holds
+      // the segment as it was (written in place, the step held the new string already).
+      controller->codes().updateBarcodeDataLinker(std::make_shared<MobileConstLinker>(*built));
     } else {
       controller->codes().updateSelectedBarcodeData(*built);
     }

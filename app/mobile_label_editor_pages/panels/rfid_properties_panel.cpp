@@ -198,6 +198,7 @@ void RfidPropertiesPanel::rebuild() {
   if (!_controller) {
     return;
   }
+  _refillTextHolders();
   const auto u = ui_widgets::DesignUnits::of(this);
   _column->setContentsMargins(qRound(u.w(16)), qRound(u.h(12)), qRound(u.w(16)), qRound(u.h(12)));
   _column->setSpacing(qRound(u.h(10)));
@@ -565,6 +566,25 @@ void RfidPropertiesPanel::generate(Password which) {
   passwordText(which).setText(password);
   setPassword(which, password);
   scheduleRebuild();
+}
+
+void RfidPropertiesPanel::_refillTextHolders() {
+  // The fields show the settings, also those an undo or redo gave back; never under the
+  // user's typing in the text sheet (an empty start block stands for "0" there).
+  if (_controller->editing().isTextSheetOpen()) {
+    return;
+  }
+  const MobileRfidSettings &settings = _controller->codes().rfidSettings();
+  const auto refill = [](MobileTextEditingController &holder, const QString &value,
+                         const QString &shownEmpty) {
+    if ((holder.text().isEmpty() ? shownEmpty : holder.text()) != value) {
+      holder.setText(value);
+    }
+  };
+  refill(_startBlock, settings.startBlock, QStringLiteral("0"));
+  refill(_accessNew, settings.accessNewPassword, {});
+  refill(_accessOld, settings.accessOldPassword, {});
+  refill(_kill, settings.killPassword, {});
 }
 
 void RfidPropertiesPanel::toggleAdvanced() {

@@ -80,6 +80,7 @@ class RfidPropertiesPanel : public QWidget {
  private:
   QWidget *_buildHeader();
   QWidget *_buildSettings();
+  void _refillTextHolders();
   QWidget *_buildAdvanced();
   QWidget *_settingRow(const QString &label, QWidget *control, double controlWidth = 180);
   LauncherField *_launcherTextField(const QString &placeholder, std::vector<MobileTextInputFormatter> filters,

@@ -10,6 +10,7 @@
 #include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_editor_screen.h"
+#include "mobile_label_editor/mobile_editor_state.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/text/mobile_text_sheet_options.h"
 #include "mobile_label_editor_pages/mobile_data_import_workflow.h"
@@ -38,6 +39,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -348,13 +350,44 @@ void TextDataConfigPanel::removeLinker(int index) {
   rebuild();
 }
 
+std::optional<nlohmann::ordered_json> TextDataConfigPanel::heldSegmentJson(
+    const std::shared_ptr<MobileEditorState> &state) const {
+  const std::size_t index = std::size_t(linkerIndex());
+  if (!state) {
+    const std::shared_ptr<const MobileShape> shape = selectedShape();
+    if (!shape || index >= shape->dataLinkers.size() || !shape->dataLinkers[index]) {
+      return std::nullopt;
+    }
+    return shape->dataLinkers[index]->toJson();
+  }
+  const int selected = state->selectedShapeIndex;
+  if (selected < 0 || selected >= int(state->shapes.size()) || !state->shapes[std::size_t(selected)]) {
+    return std::nullopt;
+  }
+  const MobileShape &shape = *state->shapes[std::size_t(selected)];
+  if (index >= shape.dataLinkers.size() || !shape.dataLinkers[index]) {
+    return std::nullopt;
+  }
+  return shape.dataLinkers[index]->toJson();
+}
+
 void TextDataConfigPanel::updateCurrentLinker(const MobileDataLinkerPtr &linker,
                                               const MobileSharedVariableLinkerPtr &wrapper) {
   if (!_controller) {
     return;
   }
-  _controller->codes().replaceLinkerInSelectedShape(linkerIndex(),
-                                                    wrapper ? MobileDataLinkerPtr(wrapper) : linker);
+  // One undo step per change: recorded before it, or, after a change made in place, the
+  // document as it was before that change. A value set to the one it had (a number sheet
+  // reports its first, unchanged text) is no step.
+  const std::shared_ptr<MobileEditorState> before = std::exchange(*_beforeInPlaceChange, nullptr);
+  const MobileDataLinkerPtr next = wrapper ? MobileDataLinkerPtr(wrapper) : linker;
+  const bool changes = !next || heldSegmentJson(before) != std::optional(next->toJson());
+  _controller->document().recordInPlaceChange(before, [&] {
+    if (changes) {
+      _controller->document().pushUndoState();
+    }
+    _controller->codes().replaceLinkerInSelectedShape(linkerIndex(), next);
+  });
   if (wrapper) {
     _controller->codes().refreshSharedLinkers();
   }
@@ -657,6 +690,11 @@ SourceEditorProfile TextDataConfigPanel::editorProfile(const MobileDataLinkerPtr
   profile.serialPreview = SourceEditorProfile::Preview::none;
   profile.controller = _controller;
   QPointer<TextDataConfigPanel> self(this);
+  profile.beforeChange = [controller = _controller, before = _beforeInPlaceChange] {
+    if (controller) {
+      *before = controller->document().beginInPlaceChange();
+    }
+  };
   profile.apply = [self, wrapper](const MobileDataLinkerPtr &edited) {
     if (self) {
       self->updateCurrentLinker(edited, wrapper);

@@ -8,8 +8,11 @@
 #include <QPointer>
 #include <QWidget>
 
+struct MobileEditorState;
+
 #include <functional>
 #include <memory>
+#include <optional>
 
 class LabelEditorDropdown;
 class LinkerChipStrip;
@@ -76,6 +79,9 @@ class TextDataConfigPanel : public QWidget {
   QWidget *editor() const { return _editor; }
 
  private:
+  // The panel's segment as the state holds it (the live label without one), as stored.
+  std::optional<nlohmann::ordered_json> heldSegmentJson(
+      const std::shared_ptr<MobileEditorState> &state) const;
   void onTextChanged();
   void syncTextContentToShape();
   void fillFieldFromModel(bool echoToModel = true);
@@ -94,6 +100,11 @@ class TextDataConfigPanel : public QWidget {
   // The objects the field was last filled from, compared by identity.
   std::weak_ptr<const MobileShape> _filledShape;
   std::weak_ptr<MobileDataLinker> _filledLinker;
+  // The document as it was before a source editor changed a source in place (a shared
+  // variable's, or the text's own), taken just before the change: the undo step the
+  // store records is that state.
+  std::shared_ptr<std::shared_ptr<MobileEditorState>> _beforeInPlaceChange =
+      std::make_shared<std::shared_ptr<MobileEditorState>>();
   bool _filledValid = false;
   bool _suppressEcho = false;
   bool _resyncQueued = false;  // a swapped model's refill waits for the frame's end

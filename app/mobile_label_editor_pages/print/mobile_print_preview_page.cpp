@@ -72,9 +72,11 @@ QString codeDataForRecord(const MobileShape &shape, int record) {
   return shape.processedDataAt(data, record);
 }
 
-// Half a frame at 60 Hz: what one slice of the records' check may take, so that a paint
-// and a tap fit in the rest of the frame.
-constexpr qint64 kPreflightSliceNs = 8'000'000;
+// What one slice of the records' check may take: under a third of a frame at 60 Hz, so that
+// a paint and the answer to a tap fit in the rest of the frame on a busy machine too (the
+// check's first turns also carry the page's first paints and the first tap's message, 5-7 ms
+// of the thread more; with half a frame for the slice such a turn reached 16.9 ms under load).
+constexpr qint64 kPreflightSliceNs = 5'000'000;
 
 // Ends on the event loop's next turn, after the events already waiting (input, paints).
 QCoro::Task<> nextEventLoopTurn() {

@@ -1,11 +1,14 @@
 // Saves a product configuration with three 20 MiB goldens while a probe timer on the
 // main thread measures the event loop's longest gap, and, in the same run, writes the
-// same bytes plainly (the floor: each golden to a file of its own beside the last copy,
-// then moved over it, as a save that leaves the old files whole until the new ones are
-// written must), the two in turns. Prints both medians, the median of
-// the rounds' ratios (bound 1.25) and the longest gap against the reference work timed
-// after each save (a bound standing for 50 ms). A measuring program: it runs on the
-// system clock on purpose.
+// same bytes plainly (the floor: each golden, then an archive and its ".meta" side file
+// of the save's sizes, to a file of its own beside the last copy, then moved over it,
+// the side file rewritten in place, as a save that leaves the old files whole until the
+// new ones are written must), the two in turns. Every move over a file makes the file
+// system write out the moved one first, which waits for the disk as long as other
+// programs keep it busy: the floor makes as many as the save. Prints both medians, the
+// median of the rounds' ratios (bound 1.25) and the longest gap against the reference
+// work timed after each save (a bound standing for 50 ms). A measuring program: it runs
+// on the system clock on purpose.
 //
 //   product_config_save_bench [--runs N]   (N rounds of each, 11 unless told: the rounds'
 //   ratios of 3 rounds spread 0.84-1.46, too few for a stable median)
@@ -19,6 +22,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -42,18 +46,30 @@ int main(int argc, char **argv) {
                                     {"saved_at", "2024-03-07T09:05:00.000"},
                                     {"config_base64", QByteArray(4096, 'c').toBase64().toStdString()}};
 
-  auto floorRun = [&] {
-    int n = 0;
-    for (const GoldenSnapshot &g : goldens.items()) {
-      const QString target = dir.filePath(QStringLiteral("floor%1.bin").arg(n++));
-      {
-        QFile out(target + QStringLiteral(".tmp"));
-        out.open(QIODevice::WriteOnly | QIODevice::Truncate);
-        out.write(g.pngBytes);
-      }
-      std::rename(QFile::encodeName(target + QStringLiteral(".tmp")).constData(),
-                  QFile::encodeName(target).constData());
+  // Written beside its last copy and moved over it, as the save must.
+  const auto replace = [](const QString &target, const QByteArray &bytes) {
+    {
+      QFile out(target + QStringLiteral(".tmp"));
+      out.open(QIODevice::WriteOnly | QIODevice::Truncate);
+      out.write(bytes);
     }
+    std::rename(QFile::encodeName(target + QStringLiteral(".tmp")).constData(),
+                QFile::encodeName(target).constData());
+  };
+  // The archive and its side file as large as the save's (the save runs first).
+  QByteArray archiveBytes, metaBytes;
+  auto floorRun = [&] {
+    if (archiveBytes.isEmpty()) {
+      archiveBytes = QByteArray(QFileInfo(file).size(), 'a');
+      metaBytes = QByteArray(QFileInfo(ProductConfigArchive::metaPathOf(file)).size(), 'm');
+    }
+    int n = 0;
+    for (const GoldenSnapshot &g : goldens.items())
+      replace(dir.filePath(QStringLiteral("floor%1.bin").arg(n++)), g.pngBytes);
+    replace(dir.filePath(QStringLiteral("floor.zntv")), archiveBytes);
+    QFile meta(dir.filePath(QStringLiteral("floor.zntv.meta")));
+    meta.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    meta.write(metaBytes);
   };
   qint64 longestGapMs = 0;
   auto saveRun = [&] {

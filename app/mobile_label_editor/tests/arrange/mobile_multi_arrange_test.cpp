@@ -54,7 +54,7 @@ TEST_F(MobileMultiArrange, AlignAndDistributeEdgeCases) {
     }
     EXPECT_EQ(controller.document().undoStack().size(), 1u);
     for (std::size_t i = 0; i < c.expectedLefts.size(); ++i) {
-      EXPECT_NEAR(leftOf(*writableShapesOf(controller.document())[i]), c.expectedLefts[i], 1e-9) << i;
+      EXPECT_NEAR(leftOf(*controller.document().shapes()[i]), c.expectedLefts[i], 1e-9) << i;
     }
   }
 }
@@ -65,8 +65,8 @@ TEST_F(MobileMultiArrange, AligningOnlyLockedShapesStillRecordsOneState) {
   select({0, 1});
   controller.editing().alignMultipleShapes(2);
   EXPECT_EQ(controller.document().undoStack().size(), 1u);
-  EXPECT_NEAR(leftOf(*writableShapesOf(controller.document())[0]), 10, 1e-9);
-  EXPECT_NEAR(leftOf(*writableShapesOf(controller.document())[1]), 30, 1e-9);
+  EXPECT_NEAR(leftOf(*controller.document().shapes()[0]), 10, 1e-9);
+  EXPECT_NEAR(leftOf(*controller.document().shapes()[1]), 30, 1e-9);
   select({0});
   controller.editing().alignMultipleShapes(2);  // one member: nothing
   EXPECT_EQ(controller.document().undoStack().size(), 1u);
@@ -89,7 +89,7 @@ TEST_F(MobileMultiArrange, DeletingTwoTablesTakesTheirUnlockedTexts) {
   controller.document().setShapes(list);
   select({0, 1});
   EXPECT_EQ(controller.editing().deleteSelectedShapes(), 2);
-  EXPECT_EQ(writableShapesOf(controller.document()), (MobileShapeList{locked, other}));
+  EXPECT_EQ(controller.document().shapes(), (MobileConstShapeList{locked, other}));
   EXPECT_TRUE(controller.editing().multiSelectedIndices().empty());
   EXPECT_TRUE(controller.editing().isMultiSelectMode());
   select({0});  // only the locked text
@@ -105,7 +105,7 @@ TEST_F(MobileMultiArrange, FrontAndBackKeepTheOrderInsideEachPart) {
   EXPECT_FALSE(controller.editing().moveSelectedShapesToFront());  // already on top
   EXPECT_TRUE(controller.document().undoStack().empty());
   EXPECT_TRUE(controller.editing().moveSelectedShapesToBack());
-  EXPECT_EQ(writableShapesOf(controller.document()), (MobileShapeList{b, c, a}));
+  EXPECT_EQ(controller.document().shapes(), (MobileConstShapeList{b, c, a}));
   EXPECT_EQ(controller.editing().multiSelectedIndices(), (MobileIndexSet{0, 1}));
   EXPECT_EQ(controller.document().undoStack().size(), 1u);
 }
@@ -129,14 +129,14 @@ TEST_F(MobileMultiArrange, CopiesNearTheRightEdgeAreShiftedBackAsAWhole) {
   select({0, 1});
   writableShapesOf(controller.document())[0]->isGrouped = true;
   ASSERT_TRUE(controller.editing().duplicateSelectedShapes());
-  ASSERT_EQ(writableShapesOf(controller.document()).size(), 4u);
+  ASSERT_EQ(controller.document().shapes().size(), 4u);
   const MobileShape &first = *writableShapesOf(controller.document())[2];
   const MobileShape &second = *writableShapesOf(controller.document())[3];
   EXPECT_NEAR(second.x - first.x, 8, 1e-9);  // relative places kept
   // Moved by +5 the pair would end at 103 mm: pulled back together onto the label.
   EXPECT_LT(second.x + second.width / 2, 103 - 1e-6);
   EXPECT_LE(second.x + second.width / 2, 100 + 1e-9);
-  EXPECT_NEAR(first.y, writableShapesOf(controller.document())[0]->y + 5,
+  EXPECT_NEAR(first.y, controller.document().shapes()[0]->y + 5,
               1e-9);  // nothing pulls it vertically
   EXPECT_FALSE(first.isGrouped);
   EXPECT_EQ(controller.editing().multiSelectedIndices(), (MobileIndexSet{2, 3}));
@@ -155,18 +155,18 @@ TEST_F(MobileMultiArrange, GroupingMakesIdsAndUngroupingReleasesTheWholeGroup) {
   EXPECT_EQ(controller.editing().groupSelectedShapes(), 3);
   QStringList ids;
   for (int i = 0; i < 3; ++i) {
-    ASSERT_TRUE(writableShapesOf(controller.document())[std::size_t(i)]->sourceZnteUuid);
+    ASSERT_TRUE(controller.document().shapes()[std::size_t(i)]->sourceZnteUuid);
     ids.append(*writableShapesOf(controller.document())[std::size_t(i)]->sourceZnteUuid);
   }
   EXPECT_EQ(ids.removeDuplicates(), 0);
-  EXPECT_EQ(writableShapesOf(controller.document())[1]->groupWith, ids);
+  EXPECT_EQ(controller.document().shapes()[1]->groupWith, ids);
   EXPECT_FALSE(controller.editing().canGroupSelectedShapes());  // grouped already
   select({1, 3});
   EXPECT_FALSE(controller.editing().canUngroupSelectedShapes());  // one not grouped
   select({1});
   EXPECT_EQ(controller.editing().ungroupSelectedShapes(), 3);
-  EXPECT_FALSE(writableShapesOf(controller.document())[0]->isGrouped);
-  EXPECT_TRUE(writableShapesOf(controller.document())[2]->groupWith.isEmpty());
+  EXPECT_FALSE(controller.document().shapes()[0]->isGrouped);
+  EXPECT_TRUE(controller.document().shapes()[2]->groupWith.isEmpty());
   EXPECT_EQ(controller.editing().multiSelectedIndices(), (MobileIndexSet{1}));
 }
 
@@ -190,8 +190,8 @@ TEST_F(MobileMultiArrange, NudgingMovesTheUnlockedMembersByOneMillimetre) {
   select({0, 1});
   controller.editing().moveMultipleShapes(QStringLiteral("right"));
   controller.editing().moveMultipleShapes(QStringLiteral("sideways"));  // (0, 0), still a step
-  EXPECT_NEAR(leftOf(*writableShapesOf(controller.document())[0]), 11, 1e-9);
-  EXPECT_NEAR(leftOf(*writableShapesOf(controller.document())[1]), 30, 1e-9);
+  EXPECT_NEAR(leftOf(*controller.document().shapes()[0]), 11, 1e-9);
+  EXPECT_NEAR(leftOf(*controller.document().shapes()[1]), 30, 1e-9);
   EXPECT_EQ(controller.document().undoStack().size(), 2u);
   controller.editing().selectAllShapes();
   EXPECT_EQ(controller.editing().selectedShapeIndex(), -1);

@@ -19,11 +19,11 @@ TEST_F(MobileSingleShapeOps, TurningAddsNinetyModuloThreeSixtyUnlessLocked) {
   box(10, 20)->rotation = 300;
   controller.editing().setSelectedShapeIndex(0);
   controller.editing().rotateSelectedShape90();
-  EXPECT_EQ(writableShapesOf(controller.document())[0]->rotation, 30);
+  EXPECT_EQ(controller.document().shapes()[0]->rotation, 30);
   EXPECT_EQ(controller.document().undoStack().size(), 1u);
   writableShapesOf(controller.document())[0]->locked = true;
   controller.editing().rotateSelectedShape90();
-  EXPECT_EQ(writableShapesOf(controller.document())[0]->rotation, 30);
+  EXPECT_EQ(controller.document().shapes()[0]->rotation, 30);
   EXPECT_EQ(controller.document().undoStack().size(), 1u);
 }
 
@@ -57,11 +57,11 @@ TEST_F(MobileSingleShapeOps, DeleteRecordsFirstTakesBoundTextsAndSelectsTheNeigh
   controller.document().setShapes({table, bound, other});
   controller.editing().setSelectedShapeIndex(0);
   controller.editing().deleteSelectedShape();
-  ASSERT_EQ(writableShapesOf(controller.document()).size(), 1u);
-  EXPECT_EQ(writableShapesOf(controller.document())[0], other);
+  ASSERT_EQ(controller.document().shapes().size(), 1u);
+  EXPECT_EQ(controller.document().shapes()[0], other);
   EXPECT_EQ(controller.editing().selectedShapeIndex(), 0);
   controller.editing().deleteSelectedShape();
-  EXPECT_TRUE(writableShapesOf(controller.document()).empty());
+  EXPECT_TRUE(controller.document().shapes().empty());
   EXPECT_EQ(controller.editing().selectedShapeIndex(), -1);
 }
 
@@ -70,17 +70,17 @@ TEST_F(MobileSingleShapeOps, PastingTwicePutsBothCopiesInOnePlace) {
   box(10, 20, 20);
   controller.editing().setSelectedShapeIndex(0);
   controller.editing().duplicateSelectedShape();
-  ASSERT_EQ(writableShapesOf(controller.document()).size(), 2u);
-  EXPECT_EQ(writableShapesOf(controller.document())[1]->x, 25);
-  EXPECT_EQ(writableShapesOf(controller.document())[1]->y, 25);
+  ASSERT_EQ(controller.document().shapes().size(), 2u);
+  EXPECT_EQ(controller.document().shapes()[1]->x, 25);
+  EXPECT_EQ(controller.document().shapes()[1]->y, 25);
   EXPECT_TRUE(MobileLabelEditing::shapeClipboardAvailable());
   writableShapesOf(controller.document())[0]->x = 90;  // the clipboard keeps the place it was copied at
   ASSERT_TRUE(controller.editing().pasteShapeFromClipboard());
   ASSERT_TRUE(controller.editing().pasteShapeFromClipboard());
-  ASSERT_EQ(writableShapesOf(controller.document()).size(), 4u);
-  EXPECT_EQ(writableShapesOf(controller.document())[2]->x, 25);
-  EXPECT_EQ(writableShapesOf(controller.document())[3]->x, 25);
-  EXPECT_NE(writableShapesOf(controller.document())[2], writableShapesOf(controller.document())[3]);
+  ASSERT_EQ(controller.document().shapes().size(), 4u);
+  EXPECT_EQ(controller.document().shapes()[2]->x, 25);
+  EXPECT_EQ(controller.document().shapes()[3]->x, 25);
+  EXPECT_NE(controller.document().shapes()[2], controller.document().shapes()[3]);
   EXPECT_EQ(controller.editing().selectedShapeIndex(), 3);
 
   // An emptied clipboard offers nothing to paste any more.
@@ -96,14 +96,14 @@ TEST_F(MobileSingleShapeOps, APastedSharedVariableIsReLinkedOrRegistered) {
   controller.editing().setSelectedShapeIndex(0);
   controller.editing().duplicateSelectedShape();
   controller.editing().pasteShapeFromClipboard();
-  EXPECT_EQ(writableShapesOf(controller.document()).back()->dataLinkers.front(),
+  EXPECT_EQ(controller.document().shapes().back()->dataLinkers.front(),
             variable);  // the registered one
 
   controller.codes().setSharedLinkers({});  // no longer registered
   controller.editing().pasteShapeFromClipboard();
   ASSERT_EQ(controller.codes().sharedLinkers().size(), 1u);
   EXPECT_EQ(controller.codes().sharedLinkers()[0]->name, QStringLiteral("lot"));
-  EXPECT_EQ(writableShapesOf(controller.document()).back()->dataLinkers.front(),
+  EXPECT_EQ(controller.document().shapes().back()->dataLinkers.front(),
             controller.codes().sharedLinkers()[0]);
 }
 
@@ -128,14 +128,14 @@ TEST_F(MobileSingleShapeOps, TheClipboardOutlivesTheEditorThatFilledIt) {
   ASSERT_TRUE(b.editing().pasteShapeFromClipboard());
   ASSERT_EQ(b.codes().sharedLinkers().size(), 1u);
   EXPECT_EQ(b.codes().sharedLinkers()[0]->name, QStringLiteral("batch"));
-  EXPECT_EQ(writableShapesOf(b.document())[0]->dataLinkers[0], b.codes().sharedLinkers()[0]);
+  EXPECT_EQ(b.document().shapes()[0]->dataLinkers[0], b.codes().sharedLinkers()[0]);
 }
 
 TEST_F(MobileSingleShapeOps, LabelAlignmentOfAShapeAndOfTheLegacyLayer) {
   box(10, 20, 20);
   controller.editing().setSelectedShapeIndex(0);
   controller.editing().alignTextWidget(2);
-  EXPECT_NEAR(writableShapesOf(controller.document())[0]->x, 94, 1e-9);
+  EXPECT_NEAR(controller.document().shapes()[0]->x, 94, 1e-9);
   controller.editing().alignTextWidget(2);  // already there: still one step
   EXPECT_EQ(controller.document().undoStack().size(), 2u);
   EXPECT_EQ(controller.editing().lastAlignType(), 2);

@@ -210,7 +210,7 @@ TEST_F(Mobile2dCodeCommands, ACommandLeavesEveryOtherKindAndAnEmptySelectionAlon
       notified = 0;
       c.call(controller);
       for (std::size_t i = 0; i < before.size(); ++i) {
-        EXPECT_EQ(c.field(*writableShapesOf(controller.document())[i]), before[i]) << "shape " << i;
+        EXPECT_EQ(c.field(*controller.document().shapes()[i]), before[i]) << "shape " << i;
       }
       EXPECT_EQ(notified, 0);
       EXPECT_TRUE(controller.document().undoStack().empty());
@@ -238,8 +238,8 @@ TEST_F(Mobile2dCodeCommands, QrVersionFortyIs177ModulesAndTheSameVersionIsNoStep
 
   // Undo puts back the version and the box it had.
   controller.document().undo();
-  EXPECT_EQ(writableShapesOf(controller.document())[0]->qrVersionNumber, 0);
-  EXPECT_EQ(writableShapesOf(controller.document())[0]->width, 5);
+  EXPECT_EQ(controller.document().shapes()[0]->qrVersionNumber, 0);
+  EXPECT_EQ(controller.document().shapes()[0]->width, 5);
 }
 
 TEST_F(Mobile2dCodeCommands, EditsWithoutAnUndoStepAreUndoneWithTheStepBeforeThem) {
@@ -248,12 +248,12 @@ TEST_F(Mobile2dCodeCommands, EditsWithoutAnUndoStepAreUndoneWithTheStepBeforeThe
   controller.codes().updateSelectedDataMatrixData(QStringLiteral("LOT 7"));
   EXPECT_EQ(undoSteps(), 1u);
   controller.document().undo();
-  EXPECT_TRUE(writableShapesOf(controller.document()).empty());
+  EXPECT_TRUE(controller.document().shapes().empty());
   controller.document().redo();
-  ASSERT_EQ(writableShapesOf(controller.document()).size(), 1u);
-  EXPECT_EQ(writableShapesOf(controller.document())[0]->dataMatrixXDimension,
+  ASSERT_EQ(controller.document().shapes().size(), 1u);
+  EXPECT_EQ(controller.document().shapes()[0]->dataMatrixXDimension,
             20);  // the later edits come back with it
-  EXPECT_EQ(writableShapesOf(controller.document())[0]->dataMatrixData, "LOT 7");
+  EXPECT_EQ(controller.document().shapes()[0]->dataMatrixData, "LOT 7");
 }
 
 TEST_F(Mobile2dCodeCommands, AddedCodesTakeTheirKindsDefaultsFittedToTheLabel) {
@@ -291,7 +291,7 @@ TEST_F(Mobile2dCodeCommands, AddedCodesTakeTheirKindsDefaultsFittedToTheLabel) {
     controller.document().clearUndoStack();
     label(c.labelW, c.labelH);
     c.add(controller);
-    ASSERT_EQ(writableShapesOf(controller.document()).size(), 1u);
+    ASSERT_EQ(controller.document().shapes().size(), 1u);
     const MobileShape &code = *writableShapesOf(controller.document())[0];
     EXPECT_EQ(code.type, c.kind);
     EXPECT_NEAR(code.width, c.width, 1e-9);
@@ -317,10 +317,10 @@ TEST_F(Mobile2dCodeCommands, AddedCodesTakeTheirKindsDefaultsFittedToTheLabel) {
   // The next one goes to the next step of the cascade, on top of the z-order.
   label(104, 75);
   controller.codes().addHanxinCodeShape();
-  EXPECT_EQ(writableShapesOf(controller.document()).back()->x, 57);
+  EXPECT_EQ(controller.document().shapes().back()->x, 57);
   EXPECT_EQ(controller.editing().selectedShapeIndex(), 1);
   controller.document().undo();
-  EXPECT_EQ(writableShapesOf(controller.document()).size(), 1u);
+  EXPECT_EQ(controller.document().shapes().size(), 1u);
 }
 
 TEST_F(Mobile2dCodeCommands, AKindChangeTakesTheDefaultSizeClampedToTheLabel) {
@@ -365,9 +365,9 @@ TEST_F(Mobile2dCodeCommands, AKindChangeToNoKindOrTheSameKindDoesNothing) {
   select(Kind::text);
   controller.codes().changeSelected2dCodeType(0);
   EXPECT_TRUE(controller.document().undoStack().empty());
-  EXPECT_EQ(writableShapesOf(controller.document())[1]->type, Kind::dataMatrix);
-  EXPECT_EQ(writableShapesOf(controller.document())[2]->type, Kind::pdf417);
-  EXPECT_EQ(writableShapesOf(controller.document())[4]->type, Kind::text);
+  EXPECT_EQ(controller.document().shapes()[1]->type, Kind::dataMatrix);
+  EXPECT_EQ(controller.document().shapes()[2]->type, Kind::pdf417);
+  EXPECT_EQ(controller.document().shapes()[4]->type, Kind::text);
 }
 
 TEST_F(Mobile2dCodeCommands, AHiddenGroupedDataMatrixBecomesAVisibleUngroupedQrWithItsDataAndSources) {
@@ -411,11 +411,11 @@ TEST_F(Mobile2dCodeCommands, AHiddenGroupedDataMatrixBecomesAVisibleUngroupedQrW
 
   controller.codes().changeSelected2dCodeType(0);
 
-  ASSERT_EQ(writableShapesOf(controller.document()).size(), 3u);
+  ASSERT_EQ(controller.document().shapes().size(), 3u);
   const MobileShapePtr qr = writableShapesOf(controller.document())[1];  // the same layer
   EXPECT_NE(qr, dm);
-  EXPECT_EQ(writableShapesOf(controller.document())[0], under);
-  EXPECT_EQ(writableShapesOf(controller.document())[2], over);
+  EXPECT_EQ(controller.document().shapes()[0], under);
+  EXPECT_EQ(controller.document().shapes()[2], over);
   EXPECT_EQ(qr->type, Kind::qrCode);
   EXPECT_EQ(qr->qrData, "ABC");
   EXPECT_EQ(qr->dataMatrixData, "ABC");
@@ -462,7 +462,7 @@ TEST_F(Mobile2dCodeCommands, AHiddenGroupedDataMatrixBecomesAVisibleUngroupedQrW
   controller.codes().changeSelected2dCodeType(1);
   writableShapesOf(controller.document())[1]->fillColorValue = 0;
   controller.codes().changeSelected2dCodeType(3);
-  EXPECT_EQ(writableShapesOf(controller.document())[1]->fillColorValue, 0u);
+  EXPECT_EQ(controller.document().shapes()[1]->fillColorValue, 0u);
   controller.document().undo();
   controller.document().undo();
   controller.document().undo();

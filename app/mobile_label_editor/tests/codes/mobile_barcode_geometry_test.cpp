@@ -4,6 +4,7 @@
 #include "mobile_label_editor/codes/mobile_barcode_geometry.h"
 #include "link/globals.h"
 #include "mobile_label_editor/codes/mobile_barcode_font_policy.h"
+#include "mobile_label_editor/codes/mobile_barcode_geometry_cache.h"
 #include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
 #include "mobile_label_editor/data/mobile_serial_linker.h"
 #include "mobile_label_editor/document/mobile_label_document.h"
@@ -23,6 +24,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <new>
 #include <vector>
 
 namespace {
@@ -65,8 +67,20 @@ double referenceWidthMm(const QString &qtFamily, QFont::Weight weight, const QSt
   return QFontMetricsF(font, &device).horizontalAdvance(text) / kUnitsPerMm;
 }
 
+// How a layout pass reads the three numbers of a code: a call each, or one call for the three.
+enum class Reads { aCallEach, oneCall };
+constexpr std::array kBothReads = {Reads::aCallEach, Reads::oneCall};
+
+const char *nameOf(Reads reads) {
+  return reads == Reads::oneCall ? "one call for the three" : "a call each";
+}
+
 // The three numbers a layout pass reads of a code.
-std::array<double, 3> numbersOf(const Controller &c, const MobileShape &s) {
+std::array<double, 3> numbersOf(const Controller &c, const MobileShape &s, Reads reads = Reads::aCallEach) {
+  if (reads == Reads::oneCall) {
+    const MobileBarcodeLayoutNumbers n = c.codes().barcodeLayoutNumbers(s);
+    return {n.minimumWidthMm, n.barsWidthMm, n.barsOffsetXMm};
+  }
   return {c.codes().minimumBarcodeWidthMm(s), c.codes().barcodeBarsWidthMm(s),
           c.codes().barcodeBarsOffsetXMm(s)};
 }
@@ -127,7 +141,7 @@ TEST_F(MobileBarcodeGeometryOfShapes, UndoCopiesStartUncachedAndDeletedShapesLea
   controller.codes().barcodeGeometryForShape(*code);
   controller.document().pushUndoState();
   controller.document().undo();
-  ASSERT_EQ(writableShapesOf(controller.document()).size(), 1u);
+  ASSERT_EQ(controller.document().shapes().size(), 1u);
   const MobileShapePtr restored = writableShapesOf(controller.document())[0];
   ASSERT_NE(restored.get(), code.get());
   controller.codes().barcodeGeometryForShape(*restored);
@@ -143,6 +157,102 @@ TEST_F(MobileBarcodeGeometryOfShapes, UndoCopiesStartUncachedAndDeletedShapesLea
   EXPECT_TRUE(std::none_of(controller.codes().barcodeGeometryCache().begin(),
                            controller.codes().barcodeGeometryCache().end(),
                            [](const auto &entry) { return entry.second.owner.expired(); }));
+}
+
+// Many codes, half of them deleted: the store that drops their entries leaves every other code
+// found (answered without an encode, with its own geometry), as do later stores and finds.
+TEST_F(MobileBarcodeGeometryOfShapes, TheCodesLeftWhenOthersAreDeletedAreStillFound) {
+  controller.codes().setBarcodeGeometryResolver([this](const MobileBarcodeZintSettings &spec) {
+    ++calls;
+    return MobileBarcodeGeometry{double(spec.data.toInt()), spec.data};
+  });
+  constexpr int kCodes = 64;
+  std::vector<MobileShapePtr> codes;
+  for (int i = 1; i <= kCodes; ++i) {
+    codes.push_back(add("CODE128", std::to_string(i).c_str()));
+    controller.codes().barcodeGeometryForShape(*codes.back());
+  }
+  ASSERT_EQ(calls, kCodes);
+  MobileShapeList kept;
+  for (int i = 0; i < kCodes; ++i) {
+    if (i % 2 == 0) {
+      codes[std::size_t(i)].reset();
+    } else {
+      kept.push_back(codes[std::size_t(i)]);
+    }
+  }
+  controller.document().setShapes(kept);
+  // A store in place of a kept entry drops the gone codes' entries; so does a store of a new one.
+  codes[3]->barcodeData = QStringLiteral("3000");
+  EXPECT_EQ(controller.codes().barcodeGeometryForShape(*codes[3])->moduleCount, 3000);
+  EXPECT_EQ(controller.codes().barcodeGeometryCache().size(), std::size_t(kCodes / 2));
+  codes[3]->barcodeData = QStringLiteral("4");
+  const auto added = add("CODE128", "1000");
+  controller.codes().barcodeGeometryForShape(*added);
+  EXPECT_EQ(controller.codes().barcodeGeometryCache().size(), std::size_t(kCodes / 2 + 1));
+  for (int round = 0; round < 2; ++round) {
+    for (int i = 1; i < kCodes; i += 2) {
+      SCOPED_TRACE(i);
+      const auto geometry = controller.codes().barcodeGeometryForShape(*codes[std::size_t(i)]);
+      ASSERT_TRUE(geometry);
+      EXPECT_EQ(geometry->moduleCount, i + 1);
+    }
+    codes[1]->barcodeData = QStringLiteral("2000");  // one store of an entry in place
+    EXPECT_EQ(controller.codes().barcodeGeometryForShape(*codes[1])->moduleCount, 2000);
+    codes[1]->barcodeData = QStringLiteral("2");
+  }
+  // The added code; one code's data changed twice, another's three times.
+  EXPECT_EQ(calls, kCodes + 1 + 2 + 3);
+}
+
+// A shape made where a gone one stood (its storage is reused) never gets the gone shape's
+// entry, whichever step drops that entry: a find of the address, a store in place of another
+// shape's entry, a store of a new shape. The other shapes keep their own entries.
+TEST(MobileBarcodeGeometryCacheOfAddresses, ANewShapeAtAGoneShapesAddressStartsWithoutAnEntry) {
+  enum class Drop { byTheFind, byAStoreInPlace, byAStoreOfANewShape };
+  const std::pair<Drop, const char *> drops[] = {{Drop::byTheFind, "the find of the address"},
+                                                 {Drop::byAStoreInPlace, "a store in place"},
+                                                 {Drop::byAStoreOfANewShape, "a store of a new shape"}};
+  const auto entryFor = [](const MobileShapePtr &shape, double modules) {
+    CachedMobileBarcodeGeometry entry;
+    entry.owner = shape;
+    entry.geometry = MobileBarcodeGeometry{modules, {}};
+    return entry;
+  };
+  for (const auto &[drop, name] : drops) {
+    SCOPED_TRACE(name);
+    alignas(MobileShape) unsigned char place[sizeof(MobileShape)];
+    const auto makeAtPlace = [&place] {
+      return MobileShapePtr(new (place) MobileShape(MobileShapeType::barcode, 40, 20, 10, 10),
+                            [](MobileShape *shape) { shape->~MobileShape(); });
+    };
+    MobileBarcodeGeometryCache cache;
+    std::vector<MobileShapePtr> others;
+    for (int i = 0; i < 40; ++i) {
+      others.push_back(std::make_shared<MobileShape>(MobileShapeType::barcode, 40, 20, 10, 10));
+      cache.store(*others.back(), entryFor(others.back(), 100 + i));
+    }
+    MobileShapePtr gone = makeAtPlace();
+    cache.store(*gone, entryFor(gone, 1));
+    ASSERT_NE(cache.find(*others[0]), nullptr);  // the last entry found is another's
+    gone.reset();
+    if (drop == Drop::byAStoreInPlace) {
+      cache.store(*others[5], entryFor(others[5], 105));
+    } else if (drop == Drop::byAStoreOfANewShape) {
+      others.push_back(std::make_shared<MobileShape>(MobileShapeType::barcode, 40, 20, 10, 10));
+      cache.store(*others.back(), entryFor(others.back(), 140));
+    }
+    const MobileShapePtr reborn = makeAtPlace();
+    EXPECT_EQ(cache.find(*reborn), nullptr);
+    EXPECT_EQ(cache.size(), others.size());
+    for (std::size_t i = 0; i < others.size(); ++i) {
+      const CachedMobileBarcodeGeometry *entry = cache.find(*others[i]);
+      ASSERT_NE(entry, nullptr) << i;
+      EXPECT_EQ(entry->geometry->moduleCount, 100 + double(i)) << i;
+    }
+    cache.store(*reborn, entryFor(reborn, 7));
+    EXPECT_EQ(cache.find(*reborn)->geometry->moduleCount, 7);
+  }
 }
 
 TEST_F(MobileBarcodeGeometryOfShapes, Code128AtThreeHundredDpiWithZint) {
@@ -366,17 +476,19 @@ TEST_F(MobileBarcodeGeometryOfShapes, KeptLayoutNumbersFollowEachChangeOfTheirIn
          s.dataLinkers = {serial};
        }},
   };
-  for (const Case &c : cases) {
-    SCOPED_TRACE(c.name);
-    globals::printerSeries = nlohmann::ordered_json::object();
-    const auto code = add(c.type, c.data, 40, 80);  // wide: the bars are not clipped
-    const std::array<double, 3> before = numbersOf(controller, *code);
-    ASSERT_EQ(numbersOf(controller, *code), before);  // kept
-    c.change(*code);
-    const Controller fresh;
-    const std::array<double, 3> expected = numbersOf(fresh, *code);
-    EXPECT_NE(expected, before);  // the change matters to the layout
-    EXPECT_EQ(numbersOf(controller, *code), expected);
+  for (const Reads reads : kBothReads) {
+    for (const Case &c : cases) {
+      SCOPED_TRACE(std::string(c.name) + ", " + nameOf(reads));
+      globals::printerSeries = nlohmann::ordered_json::object();
+      const auto code = add(c.type, c.data, 40, 80);  // wide: the bars are not clipped
+      const std::array<double, 3> before = numbersOf(controller, *code, reads);
+      ASSERT_EQ(numbersOf(controller, *code, reads), before);  // kept
+      c.change(*code);
+      const Controller fresh;
+      const std::array<double, 3> expected = numbersOf(fresh, *code);
+      EXPECT_NE(expected, before);  // the change matters to the layout
+      EXPECT_EQ(numbersOf(controller, *code, reads), expected);
+    }
   }
   globals::printerSeries = nlohmann::ordered_json::object();
 }
@@ -541,22 +653,24 @@ TEST_F(MobileBarcodeGeometryOfShapes, KeptLayoutNumbersNeverOutliveAChangeOfAnyI
   const char *const types[] = {"CODE128", "CODE39",   "CODE93",  "ITF",  "INTERLEAVED2OF5",
                                "ITF14",   "MATRIX25", "CODABAR", "EAN8", "EAN13",
                                "UPCA",    "UPCE",     "ISBN"};
-  for (const Change &change : changes) {
-    bool moved = false;
-    for (const char *type : types) {
-      SCOPED_TRACE(std::string(type) + " " + change.name);
-      const auto code = add(type, "", 40, 80);
-      code->barcodeData = MobileLabelCodesAndData::getDefaultDataForBarcodeType(code->barcodeType);
-      change.before(*code);
-      const std::array<double, 3> before = numbersOf(controller, *code);
-      ASSERT_EQ(numbersOf(controller, *code), before);
-      change.change(*code);
-      const Controller fresh;
-      const std::array<double, 3> expected = numbersOf(fresh, *code);
-      EXPECT_EQ(numbersOf(controller, *code), expected);
-      moved = moved || expected != before;
+  for (const Reads reads : kBothReads) {
+    for (const Change &change : changes) {
+      bool moved = false;
+      for (const char *type : types) {
+        SCOPED_TRACE(std::string(type) + " " + change.name + ", " + nameOf(reads));
+        const auto code = add(type, "", 40, 80);
+        code->barcodeData = MobileLabelCodesAndData::getDefaultDataForBarcodeType(code->barcodeType);
+        change.before(*code);
+        const std::array<double, 3> before = numbersOf(controller, *code, reads);
+        ASSERT_EQ(numbersOf(controller, *code, reads), before);
+        change.change(*code);
+        const Controller fresh;
+        const std::array<double, 3> expected = numbersOf(fresh, *code);
+        EXPECT_EQ(numbersOf(controller, *code, reads), expected);
+        moved = moved || expected != before;
+      }
+      EXPECT_EQ(moved, change.movesSomewhere) << change.name;
     }
-    EXPECT_EQ(moved, change.movesSomewhere) << change.name;
   }
 }
 
@@ -567,10 +681,11 @@ TEST_F(MobileBarcodeGeometryOfShapes, ALayoutPassOfCachedBarcodesCostsLittleBesi
     codes.push_back(add("CODE128", "12345678", 40, 25));
   }
   double sink = 0;
+  // The pass reads the three numbers of each code in one call (one lookup and check for the three).
   const auto layoutPass = [&] {
     for (const MobileShapePtr &code : codes) {
-      sink += controller.codes().minimumBarcodeWidthMm(*code) + controller.codes().barcodeBarsWidthMm(*code) +
-              controller.codes().barcodeBarsOffsetXMm(*code);
+      const MobileBarcodeLayoutNumbers numbers = controller.codes().barcodeLayoutNumbers(*code);
+      sink += numbers.minimumWidthMm + numbers.barsWidthMm + numbers.barsOffsetXMm;
     }
   };
   const auto bareEncodes = [&] {

@@ -54,7 +54,7 @@ class MobileBarcodeResizing : public MobileBarcodeInsertion {
 TEST_F(MobileBarcodeInsertion, ANewBarcodeTakesThreeDotsPerModuleAndTheNextInsertSpot) {
   const MobileBarcodeInsertResult result = insert("CODE128");
   EXPECT_EQ(result.outcome, Outcome::added);
-  ASSERT_EQ(writableShapesOf(controller.document()).size(), 1u);
+  ASSERT_EQ(controller.document().shapes().size(), 1u);
   const MobileShape &code = last();
   EXPECT_EQ(code.barcodeData, QStringLiteral("12345678"));
   EXPECT_EQ(code.multiplier, 3);
@@ -119,7 +119,7 @@ TEST_F(MobileBarcodeInsertion, ABarcodeTooWideForTheLabelIsBlockedUnlessAllowed)
     const MobileBarcodeInsertResult blocked = insert("CODE128");
     EXPECT_EQ(blocked.outcome, Outcome::blocked);
     EXPECT_GT(blocked.requiredWidthMm, 10.01);
-    EXPECT_TRUE(writableShapesOf(controller.document()).empty());
+    EXPECT_TRUE(controller.document().shapes().empty());
     EXPECT_TRUE(controller.document().undoStack().empty());
     const MobileBarcodeInsertDraft hidden = controller.codes().createDefaultBarcodeInsertDraft(
         QString::fromLatin1(c.data), QStringLiteral("CODE128"), false);
@@ -138,7 +138,7 @@ TEST_F(MobileBarcodeInsertion, ABarcodeTooWideForTheLabelIsBlockedUnlessAllowed)
 
     const MobileBarcodeInsertResult anyway = insert("CODE128", Overflow::allow);
     EXPECT_EQ(anyway.outcome, Outcome::addedOutOfBounds);
-    ASSERT_EQ(writableShapesOf(controller.document()).size(), 1u);
+    ASSERT_EQ(controller.document().shapes().size(), 1u);
     EXPECT_EQ(controller.editing().selectedShapeIndex(), 0);
     EXPECT_DOUBLE_EQ(last().width, anyway.requiredWidthMm);
     EXPECT_DOUBLE_EQ(last().x, 5) << "wider than the label: centred";
@@ -162,7 +162,7 @@ TEST_F(MobileBarcodeInsertion, ALabelWithoutAValidSizeBlocksEveryInsertion) {
     for (const Overflow overflow : {Overflow::reject, Overflow::allow}) {
       EXPECT_EQ(insert("CODE128", overflow).outcome, Outcome::blocked);
     }
-    EXPECT_TRUE(writableShapesOf(controller.document()).empty());
+    EXPECT_TRUE(controller.document().shapes().empty());
     EXPECT_TRUE(controller.document().undoStack().empty());
   }
 }

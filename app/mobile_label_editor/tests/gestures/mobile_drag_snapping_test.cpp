@@ -232,5 +232,5 @@ TEST_F(MobileDrag, ALockedShapeDoesNotMove) {
   writableShapesOf(controller.document())[0]->locked = true;
   const double x = controller.document().shapes()[0]->x;
   controller.editing().applyDragWithSnapping(0, 5, 0, 8);
-  EXPECT_EQ(writableShapesOf(controller.document())[0]->x, x);
+  EXPECT_EQ(controller.document().shapes()[0]->x, x);
 }

@@ -32,7 +32,7 @@ TEST_F(MobileImageShape, TheCropIsClampedOrCleared) {
   for (const Case &c : cases) {
     writableShapesOf(controller.document())[0]->cropRect = QRectF(0, 0, 0.3, 0.3);
     controller.editing().updateSelectedImageCropRect(c.asked);
-    EXPECT_EQ(writableShapesOf(controller.document())[0]->cropRect, c.stored) << c.name;
+    EXPECT_EQ(controller.document().shapes()[0]->cropRect, c.stored) << c.name;
     EXPECT_EQ(controller.document().undoStack().size(), ++steps) << c.name;
   }
   controller.editing().setSelectedShapeIndex(-1);
@@ -118,7 +118,7 @@ TEST_F(MobileImageShape, AddingFromThePickStateAndAClosedEditorAddsNothing) {
   controller.editing().setPickedPdfPageIndices({1, 2});
   controller.editing().setPickedPdfPath(QStringLiteral("doc.pdf"));
   QCoro::waitFor(controller.editing().addImageShapeFromPickState());
-  ASSERT_EQ(writableShapesOf(controller.document()).size(), 1u);
+  ASSERT_EQ(controller.document().shapes().size(), 1u);
   const MobileShape &added = *writableShapesOf(controller.document())[0];
   EXPECT_EQ(added.pdfPages.size(), 2u);
   EXPECT_EQ(added.pdfFilePath, QStringLiteral("doc.pdf"));
@@ -130,9 +130,9 @@ TEST_F(MobileImageShape, AddingFromThePickStateAndAClosedEditorAddsNothing) {
   EXPECT_EQ(controller.editing().selectedShapeIndex(), 0);
 
   QCoro::waitFor(controller.editing().addImageShape(root.filePath(QStringLiteral("missing.png"))));
-  ASSERT_EQ(writableShapesOf(controller.document()).size(), 2u);
-  EXPECT_FALSE(writableShapesOf(controller.document())[1]->imageBytes.has_value());
-  EXPECT_NEAR(writableShapesOf(controller.document())[1]->height, 30, 1e-9);
+  ASSERT_EQ(controller.document().shapes().size(), 2u);
+  EXPECT_FALSE(controller.document().shapes()[1]->imageBytes.has_value());
+  EXPECT_NEAR(controller.document().shapes()[1]->height, 30, 1e-9);
 
   {
     // The picture is measured on the thread pool: keep the pool busy so that the close
@@ -149,5 +149,5 @@ TEST_F(MobileImageShape, AddingFromThePickStateAndAClosedEditorAddsNothing) {
     blocker.waitForFinished();
     pool->setMaxThreadCount(threads);
   }
-  EXPECT_EQ(writableShapesOf(controller.document()).size(), 2u);
+  EXPECT_EQ(controller.document().shapes().size(), 2u);
 }

@@ -184,8 +184,7 @@ TEST_F(MobileSnapshotWriter, ALabelRoundTripsThroughItsSnapshotAndThroughJsonTex
   const MobileShape &pdf = *writableShapesOf(throughText.document())[10];
   EXPECT_EQ(pdf.imageBytes->constData(), pdf.pdfPages[1].constData());
   // Shapes and the RFID content hold the one registered variable.
-  EXPECT_EQ(writableShapesOf(throughText.document())[0]->dataLinkers[1],
-            throughText.codes().sharedLinkers()[0]);
+  EXPECT_EQ(throughText.document().shapes()[0]->dataLinkers[1], throughText.codes().sharedLinkers()[0]);
   EXPECT_EQ(throughText.codes().rfidDataLinkers()[0], throughText.codes().sharedLinkers()[0]);
 }
 

@@ -43,7 +43,7 @@ TEST_F(MobileTableStructure, InsertOnAnEmptyLabelGivesACentredThreeByThreeAtTheB
   controller.editing().setSelectedShapeIndex(-1);
   controller.document().setTextLayerIndex(0);
   controller.editing().addTableShape();
-  ASSERT_EQ(writableShapesOf(controller.document()).size(), 1u);
+  ASSERT_EQ(controller.document().shapes().size(), 1u);
   const MobileShape &t = *writableShapesOf(controller.document())[0];
   EXPECT_EQ(t.type, MobileShapeType::sheet);
   EXPECT_EQ(QRectF(t.x - t.width / 2, t.y - t.height / 2, t.width, t.height), QRectF(32, 22.5, 40, 30));
@@ -62,8 +62,8 @@ TEST_F(MobileTableStructure, InsertGoesBelowEveryShapeAndOnASmallLabelThinsTheBo
   label(20, 10);
   controller.document().setTextLayerIndex(1);
   controller.editing().addTableShape();
-  ASSERT_EQ(writableShapesOf(controller.document()).size(), 2u);
-  EXPECT_EQ(writableShapesOf(controller.document())[1], table);
+  ASSERT_EQ(controller.document().shapes().size(), 2u);
+  EXPECT_EQ(controller.document().shapes()[1], table);
   const MobileShape &t = *writableShapesOf(controller.document())[0];
   EXPECT_NEAR(t.height, 8, 1e-9);
   EXPECT_NEAR(t.width, 40 * 8.0 / 30, 1e-9);
@@ -71,7 +71,7 @@ TEST_F(MobileTableStructure, InsertGoesBelowEveryShapeAndOnASmallLabelThinsTheBo
   EXPECT_EQ(controller.document().textLayerIndex(), 2);
   label(4, 3);
   controller.editing().addTableShape();
-  EXPECT_NEAR(writableShapesOf(controller.document())[0]->thickness,
+  EXPECT_NEAR(controller.document().shapes()[0]->thickness,
               writableShapesOf(controller.document())[0]->height / 4, 1e-9);
   EXPECT_EQ(controller.document().textLayerIndex(), 3);
 }

@@ -105,12 +105,12 @@ TEST_F(MobileUndo, EditingTheLiveDocumentInPlaceNeverReachesAState) {
   EXPECT_EQ(restored.x, 10.0);
   EXPECT_EQ(restored.tableMerges[0][2], 1);
   EXPECT_EQ(restored.dataLinkers[0]->getDisplayData(), QStringLiteral("a"));
-  EXPECT_NE(writableShapesOf(controller.document())[0], shape);
+  EXPECT_NE(controller.document().shapes()[0], shape);
 
   // The restored shapes are edited in place too: the redo state stays as recorded.
   writableShapesOf(controller.document())[0]->x = 70;
   controller.document().redo();
-  EXPECT_EQ(writableShapesOf(controller.document())[0]->x, 50.0);
+  EXPECT_EQ(controller.document().shapes()[0]->x, 50.0);
 }
 
 TEST_F(MobileUndo, AStateStillHeldByTheTextSheetIsNotEditedThroughTheLiveDocument) {
@@ -122,7 +122,7 @@ TEST_F(MobileUndo, AStateStillHeldByTheTextSheetIsNotEditedThroughTheLiveDocumen
   writableShapesOf(controller.document())[0]->x = 99;  // an edit of the sheet, in place
   controller.document().restoreUndoHistory({saved, controller.document().redoStack()});
   controller.document().undo();
-  EXPECT_EQ(writableShapesOf(controller.document())[0]->x, 10.0);
+  EXPECT_EQ(controller.document().shapes()[0]->x, 10.0);
 }
 
 TEST_F(MobileUndo, OneOpeningOfTheTextSheetIsOneStep) {
@@ -216,7 +216,8 @@ TEST_F(MobileUndo, WhatUndoRestoresAndWhatItLeaves) {
   EXPECT_EQ(controller.editing().activeToolIndex(), 3);
   EXPECT_EQ(controller.editing().panelMode(), 2);
   EXPECT_EQ(controller.document().excelStartRecord(), 7);
-  EXPECT_EQ(controller.codes().rfidSettings().memoryBank, QStringLiteral("USER"));
+  // The RFID settings are content: a step gives back those it was taken with.
+  EXPECT_EQ(controller.codes().rfidSettings().memoryBank, QStringLiteral("EPC"));
 }
 
 TEST_F(MobileUndo, ATextLayerIndexPastTheStatesShapesIsClampedToTheirCount) {
@@ -342,12 +343,11 @@ TEST_F(MobileUndo, AShapeChangedThroughTheDocumentIsRecordedBeforeTheChange) {
                   target, [](MobileShape &shape) { shape.x = 42; }, c.record),
               c.changed);
     EXPECT_EQ(target.x, c.changed ? 42.0 : 10.0);
-    EXPECT_EQ(writableShapesOf(controller.document())[0]->x, c.changed ? 42.0 : 10.0);
+    EXPECT_EQ(controller.document().shapes()[0]->x, c.changed ? 42.0 : 10.0);
     ASSERT_EQ(controller.document().undoStack().size(), c.steps);
     if (c.steps > 0) {
       controller.document().undo();
-      EXPECT_EQ(writableShapesOf(controller.document())[0]->x, 10.0)
-          << "the step holds the shape before the change";
+      EXPECT_EQ(controller.document().shapes()[0]->x, 10.0) << "the step holds the shape before the change";
     }
   }
 }

@@ -95,7 +95,7 @@ TEST_F(BottomToolbar, ATapOnAToolOpensItsPanelAndClearsTheSelectionOnlyWhenTheTo
     EXPECT_EQ(controller->editing().panelMode(), 0);
     EXPECT_EQ(controller->editing().selectedShapeIndex(), c.selectionKept ? 2 : -1);
     EXPECT_TRUE(toolbar()->isToolHighlighted(c.tappedTool));
-    EXPECT_EQ(writableShapesOf(controller->document()).size(), 4u) << "a tool adds nothing by itself";
+    EXPECT_EQ(controller->document().shapes().size(), 4u) << "a tool adds nothing by itself";
   }
 }
 
@@ -296,7 +296,7 @@ TEST_F(BottomToolbar, CountedAndLayerActionsReportForTwoSeconds) {
 
   tap(batch()->actionButton(QStringLiteral("mobileLabelEditorBatchShow")));
   EXPECT_EQ(toast(), QStringLiteral("Show: Updated 2 component(s)"));
-  EXPECT_TRUE(writableShapesOf(controller->document())[0]->isVisible);
+  EXPECT_TRUE(controller->document().shapes()[0]->isVisible);
 
   multiSelect({2, 3});  // the topmost two already
   tap(batch()->actionButton(QStringLiteral("mobileLabelEditorBringFront")));
@@ -318,7 +318,7 @@ TEST_F(BottomToolbar, BatchDeleteAsksAboutTheUnlockedOnesOnly) {
   lockedOnly._confirmBatchDelete();
   advance(400);
   EXPECT_EQ(ShowMobileDialogTips::shownDialog(), nullptr) << "nothing to ask";
-  EXPECT_EQ(writableShapesOf(controller->document()).size(), 4u);
+  EXPECT_EQ(controller->document().shapes().size(), 4u);
 
   multiSelect({0, 1, 2, 3});
   tap(batch()->actionButton(QStringLiteral("delete")));
@@ -329,8 +329,8 @@ TEST_F(BottomToolbar, BatchDeleteAsksAboutTheUnlockedOnesOnly) {
   EXPECT_EQ(dialog->content().title, i18n::tr("delete"));
   ShowMobileDialogTips::dismissCurrentDialog(MobileDialogResult::confirm);
   frame();
-  ASSERT_EQ(writableShapesOf(controller->document()).size(), 1u);
-  EXPECT_TRUE(writableShapesOf(controller->document())[0]->locked);
+  ASSERT_EQ(controller->document().shapes().size(), 1u);
+  EXPECT_TRUE(controller->document().shapes()[0]->locked);
 }
 
 TEST_F(BottomToolbar, TheBatchPanelsButtonsAreFingerSizedAndNamedAndDistributeNeedsTwo) {
@@ -367,8 +367,8 @@ TEST_F(BottomToolbar, TheBatchPanelsButtonsAreFingerSizedAndNamedAndDistributeNe
   EXPECT_EQ(batch()->distributeButton(1)->toolTip(), QStringLiteral("Space -V"));
   const double before = writableShapesOf(controller->document())[0]->y;
   tap(batch()->moveButton(QStringLiteral("down")));
-  EXPECT_NEAR(writableShapesOf(controller->document())[0]->y, before + 1, 1e-9);
-  EXPECT_NEAR(writableShapesOf(controller->document())[1]->y, before, 1e-9) << "only the selected ones move";
+  EXPECT_NEAR(controller->document().shapes()[0]->y, before + 1, 1e-9);
+  EXPECT_NEAR(controller->document().shapes()[1]->y, before, 1e-9) << "only the selected ones move";
 
   // With one component the distribute buttons say why they do nothing.
   controller->editing().setMultiSelectedIndices({1});
@@ -379,7 +379,7 @@ TEST_F(BottomToolbar, TheBatchPanelsButtonsAreFingerSizedAndNamedAndDistributeNe
   EXPECT_EQ(distribute->toolTip(), QStringLiteral("Space -H (requires at least 2 components)"));
   const double x = writableShapesOf(controller->document())[1]->x;
   distribute->click();
-  EXPECT_EQ(writableShapesOf(controller->document())[1]->x, x);
+  EXPECT_EQ(controller->document().shapes()[1]->x, x);
   delete alone;
 }
 

@@ -146,7 +146,7 @@ TEST_F(AppBar, TheMenuListsSevenEntriesWithPasteAsTheClipboardWasWhenItOpened) {
   EXPECT_TRUE(bar()->menu()->actions()[4]->isEnabled());
   bar()->menu()->actions()[4]->trigger();
   frame();
-  EXPECT_EQ(writableShapesOf(controller->document()).size(), 3u);
+  EXPECT_EQ(controller->document().shapes().size(), 3u);
 
   MobileLabelEditing::shapeClipboard().reset();
   bar()->_onMenuSelected(QStringLiteral("paste"));
@@ -161,14 +161,14 @@ TEST_F(AppBar, DeleteAllContentAsksFirst) {
   EXPECT_EQ(dialog()->content().title, i18n::tr("mobileLabelEditorConfirmDelete"));
   EXPECT_EQ(dialog()->content().message, i18n::tr("mobileLabelEditorDeleteAllContentConfirm"));
   answer(MobileDialogResult::cancel);
-  EXPECT_EQ(writableShapesOf(controller->document()).size(), 1u);
+  EXPECT_EQ(controller->document().shapes().size(), 1u);
   bar()->_onMenuSelected(QStringLiteral("delete"));
   answer(MobileDialogResult::confirm);
-  EXPECT_TRUE(writableShapesOf(controller->document()).empty());
+  EXPECT_TRUE(controller->document().shapes().empty());
   EXPECT_TRUE(controller->document().hasUnsavedChanges());
   EXPECT_EQ(toast(), i18n::tr("mobileLabelEditorContentDeleted"));
   controller->document().undo();
-  EXPECT_EQ(writableShapesOf(controller->document()).size(), 1u) << "one undo step";
+  EXPECT_EQ(controller->document().shapes().size(), 1u) << "one undo step";
 }
 
 TEST_F(AppBar, HelpOpensTheUserManual) {

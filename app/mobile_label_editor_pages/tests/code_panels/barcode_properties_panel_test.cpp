@@ -170,7 +170,7 @@ TEST_F(BarcodePanel, TheToolShowsThePanelOnTheDataTabAndTheAddButtonUsesItsSymbo
   panel()->setSymbologyIndex(5);
   tapAdd();
   ASSERT_EQ(barcodeCount(), 1);
-  EXPECT_EQ(writableShapesOf(controller->document()).back()->barcodeType, QStringLiteral("EAN13"));
+  EXPECT_EQ(controller->document().shapes().back()->barcodeType, QStringLiteral("EAN13"));
   EXPECT_FALSE(panel()->isInserting());
 
   // A new selection makes the panel afresh; its data tab copies nothing of the barcode.
@@ -180,7 +180,7 @@ TEST_F(BarcodePanel, TheToolShowsThePanelOnTheDataTabAndTheAddButtonUsesItsSymbo
   // next barcode added is of that kind.
   panel()->setSymbologyIndex(1);
   tapAdd();
-  EXPECT_EQ(writableShapesOf(controller->document()).back()->barcodeType, QStringLiteral("CODE39"));
+  EXPECT_EQ(controller->document().shapes().back()->barcodeType, QStringLiteral("CODE39"));
 }
 
 TEST_F(BarcodePanel, TheDoesNotFitDialogSaysTheSizesInTheDisplayUnit) {
@@ -267,7 +267,7 @@ TEST_F(BarcodePanel, HidingTheTextAddsABarcodeThatFitsWithoutIt) {
   saveScreen(QStringLiteral("barcode_properties_panel_does_not_fit_hide_text"));
   answer(MobileDialogResult::confirm);
   ASSERT_EQ(barcodeCount(), 1);
-  EXPECT_FALSE(writableShapesOf(controller->document()).back()->showHumanReadableText);
+  EXPECT_FALSE(controller->document().shapes().back()->showHumanReadableText);
 }
 
 TEST_F(BarcodePanel, APanelClosedOrAControllerReplacedDuringTheDialogAddsNothing) {
@@ -379,7 +379,7 @@ TEST_F(BarcodePanel, ADismissedSharedVariablePickerChangesNothing) {
   [](QCoro::Task<> t) -> QCoro::Task<> { co_await std::move(t); }(tab()->chooseMenuEntry(4));
   frame();
   EXPECT_EQ(shown, 1);
-  EXPECT_EQ(writableShapesOf(controller->document())[0]->dataLinkers[0], before);
+  EXPECT_EQ(controller->document().shapes()[0]->dataLinkers[0], before);
   EXPECT_EQ(panel()->dataSourceMenuIndex(), 0);
 }
 
@@ -447,7 +447,7 @@ TEST_F(BarcodePanel, TheDataFieldKeepsWhatIsTypedAcrossRebuildsAndRefillsForAnot
   const auto segments = writableShapesOf(controller->document())[0]->dataLinkers;
   EXPECT_EQ(std::static_pointer_cast<MobileConstLinker>(segments[0])->constData, QStringLiteral("AAA1"));
   EXPECT_EQ(std::static_pointer_cast<MobileConstLinker>(segments[1])->constData, QStringLiteral("QR-TEXT"));
-  EXPECT_EQ(writableShapesOf(controller->document())[0]->barcodeType, QStringLiteral("CODE128"))
+  EXPECT_EQ(controller->document().shapes()[0]->barcodeType, QStringLiteral("CODE128"))
       << "a QR code keeps the symbology";
   // One undo step takes the scan back out of the segment it went into.
   controller->document().undo();
@@ -468,8 +468,8 @@ TEST_F(BarcodePanel, ScanningAnEan13SetsTheDataFirstThenTheSymbology) {
   EXPECT_EQ(panel()->symbologyIndex(), 5);
   controller->document().undo();
   frame();
-  EXPECT_EQ(writableShapesOf(controller->document())[0]->barcodeType, QStringLiteral("CODE128"));
-  EXPECT_EQ(writableShapesOf(controller->document())[0]->barcodeData, QStringLiteral("4006381333931"))
+  EXPECT_EQ(controller->document().shapes()[0]->barcodeType, QStringLiteral("CODE128"));
+  EXPECT_EQ(controller->document().shapes()[0]->barcodeData, QStringLiteral("4006381333931"))
       << "the data came first";
 
   // Without a barcode only the next barcode's data changes.
@@ -526,7 +526,7 @@ TEST_F(BarcodePanel, TheSerialDirectionActsOnlyOnAChangeAndTheStartValueStoresAL
   EXPECT_EQ(seed->shownText(), QStringLiteral("A100"));
   QTest::mouseClick(seed, Qt::LeftButton);
   type(QStringLiteral("A200"));
-  ASSERT_EQ(writableShapesOf(controller->document())[0]->dataLinkers.size(), 1u);
+  ASSERT_EQ(controller->document().shapes()[0]->dataLinkers.size(), 1u);
   auto stored = std::dynamic_pointer_cast<MobileSerialLinker>(
       writableShapesOf(controller->document())[0]->dataLinkers[0]);
   ASSERT_NE(stored, nullptr);
@@ -652,7 +652,7 @@ TEST_F(BarcodePanel, MenuChoicesSwitchTheKindOrRunTheImportsWithoutTouchingTheIn
   tapLauncher(QStringLiteral("barcodeDataField"));
   type(QStringLiteral("NEXT-1"));
   EXPECT_EQ(controller->editing().pendingBarcodeData(), QStringLiteral("NEXT-1"));
-  EXPECT_TRUE(writableShapesOf(controller->document()).empty());
+  EXPECT_TRUE(controller->document().shapes().empty());
 
   selectBarcode(QStringLiteral("CODE128"), {std::make_shared<MobileConstLinker>(QStringLiteral("A1"))});
   EXPECT_NE(tab()->advancedEntry(), nullptr);
@@ -678,7 +678,7 @@ TEST_F(BarcodePanel, MenuChoicesSwitchTheKindOrRunTheImportsWithoutTouchingTheIn
   [](QCoro::Task<> t) -> QCoro::Task<> { co_await std::move(t); }(tab()->chooseMenuEntry(1));
   frame();
   EXPECT_EQ(panel()->dataSourceMenuIndex(), 1);
-  ASSERT_EQ(writableShapesOf(controller->document())[0]->dataLinkers.size(), 1u);
+  ASSERT_EQ(controller->document().shapes()[0]->dataLinkers.size(), 1u);
   EXPECT_NE(std::dynamic_pointer_cast<MobileSerialLinker>(
                 writableShapesOf(controller->document())[0]->dataLinkers[0]),
             nullptr);

@@ -178,7 +178,7 @@ TEST_F(SymbologyTab, TheGs1RowsShowOnlyInGs1Mode) {
   }
   // The parentheses switch has no mirror: it shows the barcode's own flag.
   tap(toggle(QStringLiteral("gs1ParensMode")));
-  EXPECT_TRUE(writableShapesOf(controller.document())[0]->code128Gs1Parens);
+  EXPECT_TRUE(controller.document().shapes()[0]->code128Gs1Parens);
   EXPECT_TRUE(toggle(QStringLiteral("gs1ParensMode"))->value());
   saveScreen(QStringLiteral("barcode_symbology_tab_code128_gs1"));
 }
@@ -201,11 +201,11 @@ TEST_F(SymbologyTab, WithNothingSelectedTheChoicesAreThePanelsAndTheMirrorsAreOf
   enter(QStringLiteral("mobileBarcodeBorderWidth"), 9);
   EXPECT_EQ(field(QStringLiteral("mobileBarcodeBorderWidth"))->params().value, 9);
   EXPECT_EQ(controller.document().undoStack().size(), undo);
-  EXPECT_EQ(writableShapesOf(controller.document())[0]->barcodeType, QStringLiteral("CODE128"));
+  EXPECT_EQ(controller.document().shapes()[0]->barcodeType, QStringLiteral("CODE128"));
   // The next barcode added is of the chosen symbology.
   QCoro::Task<> adding = panel->_addBarcode();
   flush();
-  EXPECT_EQ(writableShapesOf(controller.document()).back()->barcodeType, QStringLiteral("ITF14"));
+  EXPECT_EQ(controller.document().shapes().back()->barcodeType, QStringLiteral("ITF14"));
 }
 
 TEST_F(SymbologyTab, TheAutoFitTargetOutlivesATabSwitchButNotThePanel) {
@@ -268,9 +268,9 @@ TEST_F(SymbologyTab, OnlyTheGeneralControlsRecordAnUndoStep) {
     EXPECT_EQ(controller.document().undoStack().size(), undo + std::size_t(c.steps));
   }
   // Each option reached the barcode: the supplement as 5 digits, the start char as D.
-  EXPECT_EQ(writableShapesOf(controller.document())[11]->ean13AddDigitSupplement, 5);
-  EXPECT_EQ(writableShapesOf(controller.document())[13]->codabarStartChar, 3);
-  EXPECT_EQ(writableShapesOf(controller.document())[14]->itf14BorderType, 1);
+  EXPECT_EQ(controller.document().shapes()[11]->ean13AddDigitSupplement, 5);
+  EXPECT_EQ(controller.document().shapes()[13]->codabarStartChar, 3);
+  EXPECT_EQ(controller.document().shapes()[14]->itf14BorderType, 1);
 }
 
 TEST_F(SymbologyTab, AResponsiveRowStacksBelowItsWidthRule) {
@@ -370,6 +370,36 @@ TEST_F(SymbologyTab, TheGs1AssistantPutsTheBuiltStringIntoTheConstantSegment) {
   EXPECT_EQ(decoded.symbologyIdentifier, QStringLiteral("]C1"));
   EXPECT_TRUE(decoded.text.contains(QStringLiteral("09501101530003"))) << decoded.text.toStdString();
   EXPECT_TRUE(decoded.text.contains(QStringLiteral("251231"))) << decoded.text.toStdString();
+}
+
+// The assistant's string is one undo step: its undo gives back the data the barcode had,
+// in its constant segment and in what it shows.
+TEST_F(SymbologyTab, AnUndoAfterTheGs1AssistantGivesBackTheDataBeforeIt) {
+  const QString before = QStringLiteral("(01)09501101530003");
+  controller.editing().setPendingBarcodeData(before);
+  MobileShape &code = add(QStringLiteral("CODE128"));
+  controller.codes().updateSelectedCode128EncodingMode(1);
+  controller.codes().updateSelectedCode128Gs1Parens(true);
+  code.dataLinkers = {std::make_shared<MobileConstLinker>(before)};
+  code.barcodeData = before;
+  build();
+  QTest::mouseClick(static_cast<QPushButton *>(tab()->gs1BuilderButton()), Qt::LeftButton);
+  flush();
+  auto *builder = MobileBottomSheet::shown()->findChild<Gs1AiBuilderSheet *>();
+  ASSERT_NE(builder, nullptr);
+  builder->addRow();
+  builder->chooseAi(1, Gs1AiCatalog::indexOf(Gs1AiCatalog::lookup(QStringLiteral("17"))));
+  builder->setValue(1, QStringLiteral("251231"));
+  builder->confirm();
+  flush();
+  ASSERT_EQ(controller.document().shapes()[0]->barcodeData, QStringLiteral("(01)09501101530003(17)251231"));
+
+  controller.document().undo();
+  flush();
+  const MobileShape &restored = *controller.document().shapes()[0];
+  EXPECT_EQ(restored.barcodeData, before);
+  ASSERT_EQ(restored.dataLinkers.size(), 1u);
+  EXPECT_EQ(restored.dataLinkers[0]->getDisplayData(0), before) << "the segment the undo gives back";
 }
 
 TEST_F(SymbologyTab, AClosedAssistantChangesNothing) {

@@ -232,5 +232,5 @@ TEST_F(TextTab, WithoutABarcodeTheTabShowsItsMirrorsAndChangesNothing) {
   EXPECT_EQ(field(QStringLiteral("fontSize"))->params().value, 20);
   EXPECT_FALSE(toggle(QStringLiteral("textReverse"))->value());
   EXPECT_EQ(controller.document().undoStack().size(), undo);
-  EXPECT_EQ(writableShapesOf(controller.document())[0]->barcodeTextAlign, 1);
+  EXPECT_EQ(controller.document().shapes()[0]->barcodeTextAlign, 1);
 }

@@ -75,14 +75,14 @@ TEST_F(QrCodePanel, WithoutACodeTheChosenKindShowsItsDefaultsEditsOnlyTheCopiesA
     }
     type(c.numberRow, "9");
     EXPECT_EQ(number(c.numberRow)->params().value, 9) << "the copy holds the edit";
-    EXPECT_EQ(writableShapesOf(controller.document()).size(), 1u);
+    EXPECT_EQ(controller.document().shapes().size(), 1u);
     EXPECT_EQ(controller.document().undoStack().size(), undo);
     EXPECT_FALSE(controller.document().hasUnsavedChanges()) << "the document is untouched";
 
     QTest::mouseClick(panel->addButton(), Qt::LeftButton);
     flush();
-    ASSERT_EQ(writableShapesOf(controller.document()).size(), 2u);
-    EXPECT_EQ(writableShapesOf(controller.document())[1]->type, c.type);
+    ASSERT_EQ(controller.document().shapes().size(), 2u);
+    EXPECT_EQ(controller.document().shapes()[1]->type, c.type);
     EXPECT_EQ(controller.editing().selectedShapeIndex(), 1);
     EXPECT_EQ(controller.document().undoStack().size(), undo + 1);
     // After the next frame the panel reads the new code.
@@ -253,7 +253,7 @@ TEST_F(QrCodePanel, AKindChangeKeepsTheDataAndTheNextFrameShowsTheNewCodesRows) 
   panel->typeDropdown()->params().onChanged(0);
   flush();
   frame();
-  EXPECT_EQ(writableShapesOf(controller.document())[0], qr);
+  EXPECT_EQ(controller.document().shapes()[0], qr);
   EXPECT_EQ(controller.document().undoStack().size(), undo);
 
   panel->typeDropdown()->params().onChanged(1);

@@ -238,8 +238,7 @@ TEST_F(SourceEditors, TheCodeHostsDateEditorSwitchesKindsAndKeepsEachKindsSettin
   ASSERT_NE(live<MobileDateTimeLinker>(), nullptr);
   EXPECT_EQ(live<MobileDateTimeLinker>()->dateType, 0)
       << "undo brings the date back, not only the code's text";
-  EXPECT_EQ(writableShapesOf(controller.document())[0]->qrData,
-            live<MobileDateTimeLinker>()->getDisplayData(0));
+  EXPECT_EQ(controller.document().shapes()[0]->qrData, live<MobileDateTimeLinker>()->getDisplayData(0));
 }
 
 TEST_F(SourceEditors, DayOffsetsTypedBeyondTheirLimitsStopAtThem) {

@@ -329,7 +329,7 @@ TEST_F(SourceViews, UndoOfAnEditInsideAVariableOfACodeBringsTheOldSourceBack) {
   auto restored = std::dynamic_pointer_cast<MobileDateTimeLinker>(back->internalLinker);
   ASSERT_NE(restored, nullptr);
   EXPECT_EQ(restored->dateType, 0) << "the state was taken before the edit";
-  EXPECT_EQ(writableShapesOf(controller.document())[0]->qrData, before);
+  EXPECT_EQ(controller.document().shapes()[0]->qrData, before);
 }
 
 TEST_F(SourceViews, AValueEditedThroughOneTextReachesEveryTextUsingTheVariable) {

@@ -144,7 +144,7 @@ TEST_F(EditorTableImage, TheTableButtonInsertsAThreeByThreeAndTextsSitInTheirCel
   open(104, 75);
   chooseTool(6);
   tap(panelButton(QStringLiteral("tableAddButton")));
-  ASSERT_EQ(writableShapesOf(controller->document()).size(), 1u);
+  ASSERT_EQ(controller->document().shapes().size(), 1u);
   const MobileShapePtr table = writableShapesOf(controller->document())[0];
   EXPECT_EQ(table->type, MobileShapeType::sheet);
   EXPECT_EQ(table->tableRows, 3);
@@ -219,7 +219,7 @@ TEST_F(EditorTableImage, APdfPickedThroughTheImageToolShowsItsSecondPageCropped)
       << "a file the user keeps is used where it is";
 
   tap(panelButton(QStringLiteral("imageAddButton")));
-  ASSERT_TRUE(settle([&] { return writableShapesOf(controller->document()).size() == 1; }));
+  ASSERT_TRUE(settle([&] { return controller->document().shapes().size() == 1; }));
   const MobileShapePtr image = writableShapesOf(controller->document())[0];
   EXPECT_EQ(image->pdfPages.size(), 3u);
   EXPECT_NEAR(image->width / image->height, 297.0 / 420, 0.01) << "the height follows the page";

@@ -22,6 +22,7 @@
 #include "support/keyboard_sheet_typing.h"
 
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -243,4 +244,136 @@ TEST_F(EditorNumberFields, ACommaTypedInCzechIsTheDecimalMark) {
                   MobileTextFontSizePolicy::displayFromMm(element().textFontSize)),
               12.5, 1e-6);
   core::ServiceLocator::instance().remove<Localization>({}, /*force=*/true);
+}
+
+// A source's setting changed in a panel is one undo step: the undo gives the setting back
+// and keeps the source, the redo sets it again. Each host edits the source of its own kind
+// of element, which the undo state holds as a copy.
+TEST_F(EditorNumberFields, ASourceSettingChangedInAPanelIsOneUndoStep) {
+  open(80, 50);
+  const Prepare serial = [](MobileShape &s) {
+    auto linker = std::make_shared<MobileSerialLinker>();
+    linker->serialData = QStringLiteral("1");
+    s.dataLinkers = {linker};
+  };
+  const Prepare date = [](MobileShape &s) { s.dataLinkers = {std::make_shared<MobileDateTimeLinker>(1, 1)}; };
+  const Read step = [](EditorNumberFields &t) {
+    const auto linker = t.stored<MobileSerialLinker>();
+    return linker ? double(linker->step) : -1.0;
+  };
+  const Read days = [](EditorNumberFields &t) {
+    const auto linker = t.stored<MobileDateTimeLinker>();
+    return linker ? double(linker->dateOffsetDays) : -1.0;
+  };
+  const struct {
+    const char *host;
+    MobileShapeType type;
+    Prepare prepare;
+    int tab;
+    const char *field;
+    Read read;
+    double before;
+  } cases[] = {
+      {"text panel, serial", MobileShapeType::text, serial, 0, "serial_step", step, 1},
+      {"text panel, date", MobileShapeType::text, date, 0, "date_offset", days, 0},
+      {"linear barcode panel, serial", MobileShapeType::barcode, serial, 0, "barcode_serial_step", step, 1},
+      {"linear barcode panel, date", MobileShapeType::barcode, date, 0, "barcode_date_off", days, 0},
+      {"2D code panel, serial", MobileShapeType::qrCode, serial, -1, "2d_serial_step", step, 1},
+      {"2D code panel, date", MobileShapeType::qrCode, date, -1, "2d_date_off", days, 0},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(std::string(c.host) + ", " + c.field);
+    auto made = shape(c.type, 40, 25, c.type == MobileShapeType::barcode ? 30 : 14, 12);
+    made->qrData = QStringLiteral("QR");
+    made->textContent = QStringLiteral("T");
+    c.prepare(*made);
+    controller->document().setShapes({made});
+    controller->document().clearUndoStack();
+    controller->editing().selectShapeAndNavigate(0);
+    controller->editing().setPanelMode(0);
+    frame();
+    if (c.tab >= 0) {
+      if (auto *text = page->bottomToolbar()->findChild<TextPropertiesPanel *>()) {
+        text->selectTab(c.tab);
+      } else if (auto *code = page->bottomToolbar()->findChild<BarcodePropertiesPanel *>()) {
+        code->selectTab(c.tab);
+      }
+    }
+    frame();
+    frame();
+    typeInto(QString::fromLatin1(c.field), QStringLiteral("7"));
+    ASSERT_DOUBLE_EQ(c.read(*this), 7);
+    ASSERT_TRUE(controller->document().canUndo()) << "the change made an undo step";
+
+    controller->document().undo();
+    frame();
+    EXPECT_DOUBLE_EQ(c.read(*this), c.before) << "the undo gives the setting back";
+    EXPECT_FALSE(controller->document().canUndo()) << "one step";
+    controller->document().redo();
+    frame();
+    EXPECT_DOUBLE_EQ(c.read(*this), 7);
+  }
+}
+
+// The same for a source's setting chosen by a tap, which opens no sheet: the date source's
+// kind (date or time) in each host.
+TEST_F(EditorNumberFields, ASourceChoiceTappedInAPanelIsOneUndoStep) {
+  open(80, 50);
+  const Read kind = [](EditorNumberFields &t) {
+    const auto linker = t.stored<MobileDateTimeLinker>();
+    return linker ? double(linker->dateType) : -1.0;
+  };
+  const struct {
+    const char *host;
+    MobileShapeType type;
+    int tab;
+  } cases[] = {
+      {"text panel", MobileShapeType::text, 0},
+      {"linear barcode panel", MobileShapeType::barcode, 0},
+      {"2D code panel", MobileShapeType::qrCode, -1},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.host);
+    auto made = shape(c.type, 40, 25, c.type == MobileShapeType::barcode ? 30 : 14, 12);
+    made->qrData = QStringLiteral("QR");
+    made->textContent = QStringLiteral("T");
+    made->dataLinkers = {std::make_shared<MobileDateTimeLinker>(1, 1)};
+    controller->document().setShapes({made});
+    controller->document().clearUndoStack();
+    controller->editing().selectShapeAndNavigate(0);
+    controller->editing().setPanelMode(0);
+    frame();
+    if (c.tab >= 0) {
+      if (auto *text = page->bottomToolbar()->findChild<TextPropertiesPanel *>()) {
+        text->selectTab(c.tab);
+      } else if (auto *code = page->bottomToolbar()->findChild<BarcodePropertiesPanel *>()) {
+        code->selectTab(c.tab);
+      }
+    }
+    frame();
+    frame();
+    ASSERT_DOUBLE_EQ(kind(*this), 0);
+    QPushButton *time = nullptr;
+    for (auto *button : page->findChildren<QPushButton *>(QStringLiteral("dateSourceTypeTime"))) {
+      if (button->isVisible()) {
+        time = button;
+      }
+    }
+    ASSERT_NE(time, nullptr);
+    QTest::mouseClick(time, Qt::LeftButton);
+    frame();
+    ASSERT_DOUBLE_EQ(kind(*this), 1);
+    EXPECT_TRUE(controller->document().canUndo()) << "the choice made an undo step";
+    if (!controller->document().canUndo()) {
+      continue;
+    }
+
+    controller->document().undo();
+    frame();
+    EXPECT_DOUBLE_EQ(kind(*this), 0) << "the undo gives the choice back";
+    EXPECT_FALSE(controller->document().canUndo()) << "one step";
+    controller->document().redo();
+    frame();
+    EXPECT_DOUBLE_EQ(kind(*this), 1);
+  }
 }

@@ -66,8 +66,7 @@ TEST_F(ComponentProperties, ConfirmWritesAllThreeAsOneStepAndBlanksAreNoName) {
   EXPECT_EQ(controller.editing().selectedShapeIndex(), 1);
   EXPECT_EQ(controller.editing().panelMode(), 2);
   controller.document().undo();
-  EXPECT_EQ(writableShapesOf(controller.document())[1]->znteName,
-            std::optional<QString>(QStringLiteral("Logo")));
+  EXPECT_EQ(controller.document().shapes()[1]->znteName, std::optional<QString>(QStringLiteral("Logo")));
 }
 
 TEST_F(ComponentProperties, BackAndCancelDropTheEdits) {
@@ -107,8 +106,7 @@ TEST_F(ComponentProperties, ConfirmAfterAnotherShapeTookTheIndexWritesNothing) {
   controller.document().pushUndoState();
   controller.document().undo();
   again->_save();
-  EXPECT_NE(writableShapesOf(controller.document())[1]->znteName,
-            std::optional<QString>(QStringLiteral("Renamed")));
+  EXPECT_NE(controller.document().shapes()[1]->znteName, std::optional<QString>(QStringLiteral("Renamed")));
 }
 
 TEST_F(ComponentProperties, TheSheetsTakeAtMost120And500Characters) {

@@ -114,7 +114,7 @@ TEST_F(ImagePanel, APickedPictureIsShownAndTheAddButtonMakesA30mmImageAndClearsT
   EXPECT_FALSE(controller.editing().pickedImagePath().has_value()) << "the pick is cleared at once";
   EXPECT_TRUE(controller.editing().pickedImageName().isEmpty());
   settle();
-  ASSERT_EQ(writableShapesOf(controller.document()).size(), 1u);
+  ASSERT_EQ(controller.document().shapes().size(), 1u);
   const MobileShape &added = *writableShapesOf(controller.document())[0];
   EXPECT_EQ(added.type, MobileShapeType::image);
   EXPECT_NEAR(added.width, 30, 1e-6);
@@ -152,7 +152,7 @@ TEST_F(ImagePanel, SwitchesRecordOneUndoStepEachAndKeepRatioSnapsOnlyWhenTurnedO
   EXPECT_EQ(shape.imageProcessingMode, 1);
   EXPECT_EQ(controller.document().undoStack().size(), 6u);
   controller.document().undo();
-  EXPECT_EQ(writableShapesOf(controller.document())[0]->imageProcessingMode, 0);
+  EXPECT_EQ(controller.document().shapes()[0]->imageProcessingMode, 0);
 }
 
 TEST_F(ImagePanel, TheCropRowFollowsTheCropAndTheDialogsAnswer) {
@@ -175,7 +175,7 @@ TEST_F(ImagePanel, TheCropRowFollowsTheCropAndTheDialogsAnswer) {
   for (const auto &c : cases) {
     panel->applyCropAnswer(c.answer);
     flush();
-    EXPECT_EQ(writableShapesOf(controller.document())[0]->cropRect, c.stored);
+    EXPECT_EQ(controller.document().shapes()[0]->cropRect, c.stored);
     EXPECT_EQ(buttonText("imageCropButton"), QLatin1String(c.button));
   }
   EXPECT_EQ(controller.document().undoStack().size(), 2u) << "the cancelled answer records nothing";
@@ -186,7 +186,7 @@ TEST_F(ImagePanel, TheCropRowFollowsTheCropAndTheDialogsAnswer) {
   saveScreen(QStringLiteral("image_panel_cropped"));
   panel->resetCrop();
   flush();
-  EXPECT_FALSE(writableShapesOf(controller.document())[0]->cropRect.has_value());
+  EXPECT_FALSE(controller.document().shapes()[0]->cropRect.has_value());
   EXPECT_EQ(buttonText("imageCropButton"), QStringLiteral("Crop"));
   EXPECT_EQ(panel->content()->findChild<QToolButton *>(QStringLiteral("imageCropReset")), nullptr);
 }
@@ -228,9 +228,8 @@ TEST_F(ImagePanel, ThePageStripNumbersByPositionSwitchesPagesKeepingTheCropAndRe
 
   QTest::mouseClick(second, Qt::LeftButton);
   settle();
-  EXPECT_EQ(writableShapesOf(controller.document())[0]->currentPdfPageIndex, 1);
-  EXPECT_EQ(writableShapesOf(controller.document())[0]->cropRect,
-            QRectF(QPointF(0.1, 0.1), QPointF(0.6, 0.6)));
+  EXPECT_EQ(controller.document().shapes()[0]->currentPdfPageIndex, 1);
+  EXPECT_EQ(controller.document().shapes()[0]->cropRect, QRectF(QPointF(0.1, 0.1), QPointF(0.6, 0.6)));
   EXPECT_EQ(controller.document().undoStack().size(), 1u);
 
   auto picker = std::make_shared<RecordingPagePicker>();
@@ -239,7 +238,7 @@ TEST_F(ImagePanel, ThePageStripNumbersByPositionSwitchesPagesKeepingTheCropAndRe
   settle();
   EXPECT_EQ(picker->calls, 1);
   EXPECT_EQ(picker->asked, (QList<int>{3, 5}));
-  EXPECT_EQ(writableShapesOf(controller.document())[0]->pdfPages.size(), 2u) << "cancelled: nothing changes";
+  EXPECT_EQ(controller.document().shapes()[0]->pdfPages.size(), 2u) << "cancelled: nothing changes";
 }
 
 TEST_F(ImagePanel, ThumbnailsDecodeAtTheCellWidthAndABombDecodesToNothing) {
@@ -279,8 +278,8 @@ TEST_F(ImagePanel, RebuiltControlsMoveFromWhatTheyShowedToTheNewValue) {
   panel->toggleInvertColors();
   panel->toggleMirror(false);
   settle();
-  EXPECT_EQ(writableShapesOf(controller.document())[0]->imageProcessingMode, 1);
-  EXPECT_TRUE(writableShapesOf(controller.document())[0]->imageInvertColors);
+  EXPECT_EQ(controller.document().shapes()[0]->imageProcessingMode, 1);
+  EXPECT_TRUE(controller.document().shapes()[0]->imageInvertColors);
   EXPECT_EQ(pill()->text(), QStringLiteral("ON"));
   EXPECT_EQ(segments()->highlight(), 0);
   EXPECT_EQ(pill()->highlight(), 0);

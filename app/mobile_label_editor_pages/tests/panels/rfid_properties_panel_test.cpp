@@ -25,6 +25,9 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <algorithm>
+#include <functional>
+
 namespace {
 
 using Password = RfidPropertiesPanel::Password;
@@ -383,4 +386,167 @@ TEST_F(RfidPanel, AnUndoAfterClearGivesBackWhatClearTook) {
   EXPECT_FALSE(controller->codes().rfidActive());
   EXPECT_EQ(panel()->enabledBadge(), nullptr);
 }
+}  // namespace
+
+namespace {
+class RfidSettingsUndo;
+
+// One setting of the RFID panel: how a user changes it, how it reads in the model and in the
+// panel, and what it reads before the change (the default, which Clear also gives).
+struct RfidSettingCase {
+  const char *name;
+  std::function<void(RfidSettingsUndo &)> change;
+  std::function<QString(const MobileRfidSettings &)> stored;
+  std::function<QString(RfidPropertiesPanel &)> shown;
+  QString before;
+  QString after;
+};
+
+void PrintTo(const RfidSettingCase &setting, std::ostream *out) {
+  *out << setting.name;
+}
+
+QString choiceText(const MobileRfidOptionChoice &choice) {
+  QString text;
+  for (const bool each : choice) {
+    text += each ? QLatin1Char('1') : QLatin1Char('0');
+  }
+  return text;
+}
+
+class RfidSettingsUndo : public RfidPanel, public ::testing::WithParamInterface<RfidSettingCase> {
+ public:
+  // The user's gestures on the advanced panel, as a case names them.
+  void choose(LabelEditorDropdown *(RfidPropertiesPanel::*which)() const, int index) {
+    LabelEditorDropdown *dropdown = (advancedPanel()->*which)();
+    ASSERT_NE(dropdown, nullptr);
+    dropdown->params().onChanged(index);
+  }
+  void lock(int row, int choice) { chooseAccess(row, choice); }
+  void type(LauncherField *(RfidPropertiesPanel::*field)() const, const QString &keys) {
+    typeInto((advancedPanel()->*field)(), {});
+    QTest::keyClick(sheet()->field(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(sheet()->field(), keys);
+  }
+  void typePassword(Password which, const QString &keys) {
+    typeInto(advancedPanel()->passwordField(which), keys);
+  }
+  void tick(bool checked) { advancedPanel()->modifyKillPasswordBox()->setChecked(checked); }
+
+ protected:
+  // The RFID with data of the user's own, typed through the real sheet.
+  void openWithData() {
+    open(60, 40);
+    ASSERT_NE(advancedPanel(), nullptr);
+    typeInto(panel()->findChild<LauncherField *>(QStringLiteral("dataSourceConstantField")), {});
+    QTest::keyClick(sheet()->field(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(sheet()->field(), QStringLiteral("E2801160"));
+    QTest::mouseClick(sheet()->confirmButton(), Qt::LeftButton);
+    frame();
+    ASSERT_EQ(controller->codes().rfidDisplayData(), QStringLiteral("E2801160"));
+  }
+  void changeSetting() {
+    GetParam().change(*this);
+    if (controller->editing().isTextSheetOpen()) {
+      controller->editing().commitTextSheet();
+    }
+    frame();
+  }
+  void expectSetting(const QString &value) {
+    EXPECT_EQ(GetParam().stored(controller->codes().rfidSettings()), value);
+    RfidPropertiesPanel *p = advancedPanel();
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(GetParam().shown(*p), value) << "the panel shows the model";
+  }
+  void expectData(const QString &data) {
+    EXPECT_EQ(controller->codes().rfidDisplayData(), data);
+    EXPECT_EQ(controller->codes().rfidActive(), !data.isEmpty());
+  }
+};
+
+// Clear resets the settings with the data; its undo gives both back, and a redo clears both.
+TEST_P(RfidSettingsUndo, AnUndoAfterClearGivesBackTheSettingsClearReset) {
+  openWithData();
+  changeSetting();
+  expectSetting(GetParam().after);
+
+  QTest::mouseClick(panel()->findChild<QToolButton *>(QStringLiteral("rfidClearButton")), Qt::LeftButton);
+  frame();
+  expectSetting(GetParam().before);
+  expectData({});
+
+  controller->document().undo();
+  frame();
+  expectSetting(GetParam().after);
+  expectData(QStringLiteral("E2801160"));
+
+  controller->document().redo();
+  frame();
+  expectSetting(GetParam().before);
+  expectData({});
+}
+
+// A change of a setting is an undo step of its own: its undo takes back the setting and
+// nothing before it, and a redo makes it again.
+TEST_P(RfidSettingsUndo, AChangedSettingIsAnUndoStepOfItsOwn) {
+  openWithData();
+  changeSetting();
+  ASSERT_TRUE(controller->document().canUndo());
+
+  controller->document().undo();
+  frame();
+  expectSetting(GetParam().before);
+  expectData(QStringLiteral("E2801160"));
+
+  controller->document().redo();
+  frame();
+  expectSetting(GetParam().after);
+  expectData(QStringLiteral("E2801160"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachSetting, RfidSettingsUndo,
+    ::testing::Values(
+        RfidSettingCase{"MemoryBank",
+                        [](RfidSettingsUndo &t) { t.choose(&RfidPropertiesPanel::memoryBankDropdown, 1); },
+                        [](const MobileRfidSettings &s) { return s.memoryBank; },
+                        [](RfidPropertiesPanel &p) { return p.memoryBankDropdown()->shownText(); },
+                        QStringLiteral("EPC"), QStringLiteral("USER")},
+        RfidSettingCase{"DataFormat",
+                        [](RfidSettingsUndo &t) { t.choose(&RfidPropertiesPanel::dataFormatDropdown, 1); },
+                        [](const MobileRfidSettings &s) { return s.dataFormat; },
+                        [](RfidPropertiesPanel &p) { return p.dataFormatDropdown()->shownText(); },
+                        QStringLiteral("Hex"), QStringLiteral("ASCII")},
+        RfidSettingCase{
+            "StartBlock",
+            [](RfidSettingsUndo &t) { t.type(&RfidPropertiesPanel::startBlockField, QStringLiteral("12")); },
+            [](const MobileRfidSettings &s) { return s.startBlock; },
+            [](RfidPropertiesPanel &p) {
+              return p.startBlockText().text().isEmpty() ? QStringLiteral("0") : p.startBlockText().text();
+            },
+            QStringLiteral("0"), QStringLiteral("12")},
+        RfidSettingCase{"EpcLock", [](RfidSettingsUndo &t) { t.lock(0, 1); },
+                        [](const MobileRfidSettings &s) { return choiceText(s.epcBlockBtn); },
+                        [](RfidPropertiesPanel &p) {
+                          MobileRfidOptionChoice shown{};
+                          shown[std::size_t(std::clamp(p.accessDropdown(0)->selectedIndex(), 0, 2))] = true;
+                          return choiceText(shown);
+                        },
+                        QStringLiteral("100"), QStringLiteral("010")},
+        RfidSettingCase{"NewAccessPassword",
+                        [](RfidSettingsUndo &t) {
+                          t.lock(0, 1);
+                          t.typePassword(Password::accessNew, QStringLiteral("ABCD1234"));
+                        },
+                        [](const MobileRfidSettings &s) { return s.accessNewPassword; },
+                        [](RfidPropertiesPanel &p) { return p.passwordText(Password::accessNew).text(); },
+                        QString(), QStringLiteral("ABCD1234")},
+        RfidSettingCase{
+            "ModifyKillPassword", [](RfidSettingsUndo &t) { t.tick(true); },
+            [](const MobileRfidSettings &s) { return QString::number(int(s.isModifyKillPassword)); },
+            [](RfidPropertiesPanel &p) {
+              return QString::number(int(p.modifyKillPasswordBox()->isChecked()));
+            },
+            QStringLiteral("0"), QStringLiteral("1")}),
+    [](const ::testing::TestParamInfo<RfidSettingCase> &info) { return std::string(info.param.name); });
 }  // namespace

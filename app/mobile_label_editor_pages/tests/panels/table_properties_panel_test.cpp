@@ -67,9 +67,9 @@ TEST_F(TablePanel, WithoutATableOnlyTheHintAndAddMakesASelectedThreeByThree) {
   saveScreen(QStringLiteral("table_panel_empty"));
   panel->content()->findChild<QToolButton *>(QStringLiteral("tableAddButton"))->click();
   flush();
-  ASSERT_EQ(writableShapesOf(controller.document()).size(), 1u);
-  EXPECT_EQ(writableShapesOf(controller.document())[0]->type, MobileShapeType::sheet);
-  EXPECT_EQ(writableShapesOf(controller.document())[0]->tableRows, 3);
+  ASSERT_EQ(controller.document().shapes().size(), 1u);
+  EXPECT_EQ(controller.document().shapes()[0]->type, MobileShapeType::sheet);
+  EXPECT_EQ(controller.document().shapes()[0]->tableRows, 3);
   EXPECT_EQ(controller.document().undoStack().size(), 1u);
   for (const char *name : {"rows", "columns", "lineWidth", "merge"}) {
     EXPECT_NE(panel->row(QLatin1String(name)), nullptr) << name;

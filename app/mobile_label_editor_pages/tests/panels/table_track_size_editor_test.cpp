@@ -134,7 +134,7 @@ TEST_F(TrackEditor, DoneAppliesBothAxesOnceAndCancelOrAnUndoneShapeChangeNothing
   flush();
   EXPECT_EQ(answer, true);
   EXPECT_EQ(controller.document().undoStack().size(), 1u);
-  EXPECT_NEAR(writableShapesOf(controller.document())[0]->tableColumnFractions[0], 1.0 / 3, 1e-9);
+  EXPECT_NEAR(controller.document().shapes()[0]->tableColumnFractions[0], 1.0 / 3, 1e-9);
 
   // Cancel after changes: unchanged.
   answer.reset();

@@ -95,7 +95,7 @@ TEST_F(TextPanel, WithNothingSelectedTheStyleRowsChangeTheCurrentStyleAndTheNext
   EXPECT_EQ(text().textColorSchemeIndex, 0);
 
   panel->addText();
-  ASSERT_EQ(writableShapesOf(controller.document()).size(), 3u);
+  ASSERT_EQ(controller.document().shapes().size(), 3u);
   const MobileShape &added = *writableShapesOf(controller.document())[2];
   EXPECT_EQ(controller.editing().selectedShapeIndex(), 2);
   EXPECT_EQ(added.textContent, QStringLiteral("12345678"));
@@ -371,11 +371,11 @@ TEST_F(TextPanel, SidewaysLeavesATextThatIsNoLongerInTheDocumentAlone) {
       {std::make_shared<MobileShape>(*built), writableShapesOf(controller.document())[1]});
   panel->tapSideways();
   EXPECT_FALSE(built->isTextSideways);
-  EXPECT_FALSE(writableShapesOf(controller.document())[0]->isTextSideways);
+  EXPECT_FALSE(controller.document().shapes()[0]->isTextSideways);
   EXPECT_TRUE(controller.document().undoStack().empty());
   flush();  // the rebuild picks up the new text
   panel->tapSideways();
-  EXPECT_TRUE(writableShapesOf(controller.document())[0]->isTextSideways);
+  EXPECT_TRUE(controller.document().shapes()[0]->isTextSideways);
 }
 
 TEST_F(TextPanel, Screens) {

@@ -2,6 +2,7 @@
 // print-quality check runs between turns of the event loop, so a tap on Print is answered
 // within a frame while the check runs, the banner shows the preparation meanwhile, and
 // the finished check's report arrives.
+#include "label_editor/editor/label_settings_manager.h"
 #include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
 #include "mobile_label_editor_pages/print/mobile_print_preview_page.h"
 #include "mobile_label_editor_pages/print/mobile_print_quality_banner.h"
@@ -50,6 +51,13 @@ TEST_F(PrintPreviewPreflightSlices, ATapIsAnsweredWithinAFrameWhileTenThousandRe
     QCoreApplication::processEvents();
   ASSERT_EQ(page->preparation().status(), PrintPreparationStatus::preparing)
       << "the records' check ran to its end within one turn of the event loop";
+  // The print editor's font listing, started with the page, lands first: its 4-5 ms on
+  // this thread are the page's start-up, not the check's, and are not timed with a turn.
+  for (int i = 0; i < 5000 && LabelSettingsManager::pendingFontLoadCount() > 0; ++i)
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+  ASSERT_EQ(LabelSettingsManager::pendingFontLoadCount(), 0);
+  ASSERT_EQ(page->preparation().status(), PrintPreparationStatus::preparing)
+      << "the records' check ended while the fonts were listed";
   ASSERT_TRUE(print->isVisible());
   EXPECT_EQ(page->banner()->state(), MobilePrintQualityBanner::State::preparing);
 

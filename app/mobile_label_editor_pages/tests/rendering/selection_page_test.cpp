@@ -158,7 +158,7 @@ TEST_F(SelectionOnCanvas, ALockedSelectionCanOnlyBeUnlocked) {
     EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
     QTest::mouseClick(b, Qt::LeftButton);
   }
-  EXPECT_EQ(writableShapesOf(controller->document()).size(), 1u);
+  EXPECT_EQ(controller->document().shapes().size(), 1u);
   EXPECT_EQ(box->rotation, 0);
   EXPECT_EQ(buttons()->lockButton()->property("iconAsset").toString(),
             QStringLiteral("builtin_lock_closed.svg"));
@@ -176,9 +176,9 @@ TEST_F(SelectionOnCanvas, ALockedSelectionCanOnlyBeUnlocked) {
   QTest::mouseClick(buttons()->rotateButton(), Qt::LeftButton);
   EXPECT_EQ(box->rotation, 90);
   QTest::mouseClick(buttons()->copyButton(), Qt::LeftButton);
-  EXPECT_EQ(writableShapesOf(controller->document()).size(), 2u);
+  EXPECT_EQ(controller->document().shapes().size(), 2u);
   QTest::mouseClick(buttons()->deleteButton(), Qt::LeftButton);
-  EXPECT_EQ(writableShapesOf(controller->document()).size(), 1u);
+  EXPECT_EQ(controller->document().shapes().size(), 1u);
 }
 
 TEST_F(SelectionOnCanvas, ThePlaceOfTheBar) {

@@ -207,7 +207,7 @@ TEST_F(DataImportWorkflow, TheHeaderSwitchRetitlesTheColumnsAndMovesTheSamples) 
   const auto linker = excelOf(*writableShapesOf(controller->document())[0]);
   ASSERT_NE(linker, nullptr);
   EXPECT_FALSE(linker->useFirstRowAsHeader);
-  EXPECT_EQ(writableShapesOf(controller->document())[0]->textContent, QStringLiteral("name"));
+  EXPECT_EQ(controller->document().shapes()[0]->textContent, QStringLiteral("name"));
 }
 
 TEST_F(DataImportWorkflow, ATargetBelongsToOneColumnAndNoMappingIsRefused) {
@@ -485,7 +485,7 @@ TEST_F(DataImportWorkflow, ALineThatIsNoDataForTheSelectedCodeKeepsTheCodeAsItWa
   EXPECT_EQ(toast(),
             QStringLiteral("The scanned value is invalid for this symbology. Existing data was kept."));
   expectUnchanged(before);
-  EXPECT_EQ(writableShapesOf(controller->document())[0]->dataLinkers[0], linkerBefore);
+  EXPECT_EQ(controller->document().shapes()[0]->dataLinkers[0], linkerBefore);
   // The snapshot stays registered all the same.
   EXPECT_EQ(MobileExcelCache::keys().size(), 1);
   EXPECT_TRUE(MobileExcelCache::keys().front().startsWith(QStringLiteral("clipboard_")));

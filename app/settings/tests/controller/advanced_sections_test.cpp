@@ -3,6 +3,7 @@
 #include "testing/log_capture.h"
 
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -308,7 +309,7 @@ TEST_F(AdvancedSections, ChoiceButtonsWriteOnlyIndexesOfTheirList) {
   for (const ChoiceCase &t : cases) {
     SCOPED_TRACE(t.name);
     readBack({{"unit", 0}, {"programmingLanguage", 0}});
-    (controller->*t.setter)(t.index);
+    std::invoke(t.setter, *controller, t.index);
     EXPECT_EQ(controller->*t.buttons, t.marked);
     if (t.key) {
       EXPECT_EQ(globals::setProperty, (ordered_json{{t.key, t.index}}));

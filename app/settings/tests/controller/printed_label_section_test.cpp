@@ -2,6 +2,8 @@
 
 #include "transport/report_listener.h"
 
+#include <functional>
+
 namespace {
 
 using nlohmann::ordered_json;
@@ -79,12 +81,12 @@ TEST_F(PrintedLabelSection, EnteringTheShownOffsetAgainLeavesTheSectionUnchanged
   for (const Case &k : cases) {
     SCOPED_TRACE(k.key);
     readBack(ordered_json{{"tearOffOffset", 80.0}, {"cuttingOffset", 80.0}, {"peelingStopOffset", 80.0}});
-    (controller->*k.setter)(12.5);
+    std::invoke(k.setter, *controller, 12.5);
     EXPECT_EQ(globals::setProperty[k.key], 100.0);
     EXPECT_TRUE(globals::setProperty[k.key].is_number_float());
     EXPECT_TRUE(controller->changed_PrintedLabelHandling);
     EXPECT_EQ(controller->changedSectionCount, 1);
-    (controller->*k.setter)(10.0);
+    std::invoke(k.setter, *controller, 10.0);
     EXPECT_FALSE(controller->changed_PrintedLabelHandling);
     EXPECT_EQ(controller->changedSectionCount, 0);
     EXPECT_FALSE(anyLabelKeyPending());

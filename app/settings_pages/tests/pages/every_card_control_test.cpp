@@ -48,17 +48,9 @@ void PrintTo(const CardsPage &c, std::ostream *os) {
 
 class EveryCardControl : public pages_test::PagesTest, public ::testing::WithParamInterface<CardsPage> {
  protected:
-  // A printer of series 0 with RFID (module 5) and every section's values.
+  // A printer of series 0 with RFID (module 5), every card supported.
   void readBack() {
-    globals::allProperty = {{"unit", 0},           {"rfidSwitch", true},         {"uhfRegion", 5},
-                            {"rfidProtocol", 0},   {"rfidReadPower", 25.0},      {"rfidWritePower", 26.0},
-                            {"rfidRetryCount", 3}, {"mediaRegistrationBase", 0}, {"sensorType", 2},
-                            {"wlanSwitch", false}, {"APSwitch", false}};
-    globals::printerSeries = {{"printerSeries", 0}, {"tphDpi", 0}, {"rfidModuleType", 5}};
-    controller->initStatus();
-    RunningTask<void> refill(controller->setValues());
-    settle();
-    ASSERT_TRUE(refill.done());
+    pages_test::readBackRfidPrinter(*controller);
     controller->setfunctionPermission(0);
     settle();
   }

@@ -38,17 +38,7 @@ class WholeTextsTest : public pages_test::PagesTest, public ::testing::WithParam
     EXPECT_TRUE(switching.done());
   }
   // A printer with an RFID module of type 5 and RFID on.
-  void readBack() {
-    globals::allProperty = {{"unit", 0},           {"rfidSwitch", true},         {"uhfRegion", 5},
-                            {"rfidProtocol", 0},   {"rfidReadPower", 25.0},      {"rfidWritePower", 26.0},
-                            {"rfidRetryCount", 3}, {"mediaRegistrationBase", 0}, {"sensorType", 2},
-                            {"wlanSwitch", false}, {"APSwitch", false}};
-    globals::printerSeries = {{"printerSeries", 0}, {"tphDpi", 0}, {"rfidModuleType", 5}};
-    controller->initStatus();
-    RunningTask<void> refill(controller->setValues());
-    settle();
-    ASSERT_TRUE(refill.done());
-  }
+  void readBack() { pages_test::readBackRfidPrinter(*controller); }
   std::string where(const char *card) const {
     return std::string(card) + " in language " + std::to_string(GetParam());
   }

@@ -16,6 +16,7 @@
 #include "shell/widgets/plain_text.h"
 #include "shell/widgets/widget_list.h"
 #include "testing/printer_globals_reset.h"
+#include "testing/task_wait.h"
 
 #include <QApplication>
 #include <QDir>
@@ -71,6 +72,19 @@ inline void settle() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
   }
+}
+
+// The read-back of a printer of series 0 with an RFID module of type 5 and RFID on.
+inline void readBackRfidPrinter(settings::UtilityFunctionController &controller) {
+  globals::allProperty = {{"unit", 0},           {"rfidSwitch", true},         {"uhfRegion", 5},
+                          {"rfidProtocol", 0},   {"rfidReadPower", 25.0},      {"rfidWritePower", 26.0},
+                          {"rfidRetryCount", 3}, {"mediaRegistrationBase", 0}, {"sensorType", 2},
+                          {"wlanSwitch", false}, {"APSwitch", false}};
+  globals::printerSeries = {{"printerSeries", 0}, {"tphDpi", 0}, {"rfidModuleType", 5}};
+  controller.initStatus();
+  RunningTask<void> refill(controller.setValues());
+  settle();
+  ASSERT_TRUE(refill.done());
 }
 
 // The option button of root with this label (null when there is none).

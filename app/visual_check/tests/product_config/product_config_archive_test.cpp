@@ -463,9 +463,11 @@ TEST_F(ProductConfigArchiveTest, AFailedArchiveWriteLeavesThePreviousGoldensWhol
     EXPECT_FALSE(name.endsWith(".tmp") || name.endsWith(".bak")) << name.toStdString();
 }
 
-// Moving a golden in frees the one it replaces, tens of megabytes: that waits on the
-// file system and is a worker's, not the event loop's.
-TEST_F(ProductConfigArchiveTest, TheGoldensMoveInOffTheMainThread) {
+// Moving a golden in frees the one it replaces, tens of megabytes, and any move over a
+// file makes the file system write out the moved one first, which waits for the disk
+// (the archive's own move stalled the event loop for 44-415 ms beside other programs'
+// disk writes): every move of a save is a worker's, not the event loop's.
+TEST_F(ProductConfigArchiveTest, EveryMoveOfASaveIsMadeOffTheMainThread) {
   const QString file = path(QStringLiteral("A.zntv"));
   GoldenBundle goldens;
   goldens.insert(golden(GoldenFeature::ocr, "ocr"));
@@ -480,12 +482,18 @@ TEST_F(ProductConfigArchiveTest, TheGoldensMoveInOffTheMainThread) {
   save(file, goldens);
   archive.rename = {};
   int sideMoves = 0;
-  for (const auto &[target, onMain] : moves)
-    if (target.ends_with(".png")) {
-      ++sideMoves;
-      EXPECT_FALSE(onMain) << target;
-    }
+  int archiveMoves = 0;
+  for (const auto &[target, onMain] : moves) {
+    EXPECT_FALSE(onMain) << target;
+    sideMoves += target.ends_with(".png");
+    archiveMoves += target == "A.zntv";
+  }
   EXPECT_EQ(sideMoves, 2);
+  EXPECT_EQ(archiveMoves, 1);
+  // The side file that lists the archive is written with it.
+  const std::optional<ordered_json> meta = archive.readMeta(file);
+  ASSERT_TRUE(meta);
+  EXPECT_EQ((*meta)["product_name"], "A");
   const auto read = settle(archive.read(file));
   ASSERT_TRUE(read);
   EXPECT_TRUE(read->goldens.issues.isEmpty());
