@@ -64,6 +64,24 @@ class EditorNumberFields : public EditorPageFixture {
     controller->editing().commitTextSheet();
     frame();
   }
+  // The label holds made alone, with no undo step yet, selected and shown in its panel on
+  // the tab (none below 0).
+  void showAlone(const MobileShapePtr &made, int tab) {
+    controller->document().setShapes({made});
+    controller->document().clearUndoStack();
+    controller->editing().selectShapeAndNavigate(0);
+    controller->editing().setPanelMode(0);
+    frame();
+    if (tab >= 0) {
+      if (auto *text = page->bottomToolbar()->findChild<TextPropertiesPanel *>()) {
+        text->selectTab(tab);
+      } else if (auto *code = page->bottomToolbar()->findChild<BarcodePropertiesPanel *>()) {
+        code->selectTab(tab);
+      }
+    }
+    frame();
+    frame();
+  }
   double positionX() const { return controller->editing().positionPanelX(); }
   MobileShape &element() const { return *writableShapesOf(controller->document()).front(); }
   template <class Linker>
@@ -287,20 +305,7 @@ TEST_F(EditorNumberFields, ASourceSettingChangedInAPanelIsOneUndoStep) {
     made->qrData = QStringLiteral("QR");
     made->textContent = QStringLiteral("T");
     c.prepare(*made);
-    controller->document().setShapes({made});
-    controller->document().clearUndoStack();
-    controller->editing().selectShapeAndNavigate(0);
-    controller->editing().setPanelMode(0);
-    frame();
-    if (c.tab >= 0) {
-      if (auto *text = page->bottomToolbar()->findChild<TextPropertiesPanel *>()) {
-        text->selectTab(c.tab);
-      } else if (auto *code = page->bottomToolbar()->findChild<BarcodePropertiesPanel *>()) {
-        code->selectTab(c.tab);
-      }
-    }
-    frame();
-    frame();
+    showAlone(made, c.tab);
     typeInto(QString::fromLatin1(c.field), QStringLiteral("7"));
     ASSERT_DOUBLE_EQ(c.read(*this), 7);
     ASSERT_TRUE(controller->document().canUndo()) << "the change made an undo step";
@@ -338,20 +343,7 @@ TEST_F(EditorNumberFields, ASourceChoiceTappedInAPanelIsOneUndoStep) {
     made->qrData = QStringLiteral("QR");
     made->textContent = QStringLiteral("T");
     made->dataLinkers = {std::make_shared<MobileDateTimeLinker>(1, 1)};
-    controller->document().setShapes({made});
-    controller->document().clearUndoStack();
-    controller->editing().selectShapeAndNavigate(0);
-    controller->editing().setPanelMode(0);
-    frame();
-    if (c.tab >= 0) {
-      if (auto *text = page->bottomToolbar()->findChild<TextPropertiesPanel *>()) {
-        text->selectTab(c.tab);
-      } else if (auto *code = page->bottomToolbar()->findChild<BarcodePropertiesPanel *>()) {
-        code->selectTab(c.tab);
-      }
-    }
-    frame();
-    frame();
+    showAlone(made, c.tab);
     ASSERT_DOUBLE_EQ(kind(*this), 0);
     QPushButton *time = nullptr;
     for (auto *button : page->findChildren<QPushButton *>(QStringLiteral("dateSourceTypeTime"))) {
