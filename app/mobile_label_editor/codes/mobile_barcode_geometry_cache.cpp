@@ -18,14 +18,18 @@ void MobileBarcodeGeometryCache::_reindex() {
   }
   _indexBits = std::max(4, int(std::bit_width(_entries.size())) + 1);
   _index.assign(std::size_t(1) << _indexBits, Slot{});
-  const std::size_t mask = _index.size() - 1;
   for (auto &[shape, entry] : _entries) {
-    std::size_t i = _slotOf(shape);
-    while (_index[i].shape) {
-      i = (i + 1) & mask;
-    }
-    _index[i] = Slot{shape, &entry};
+    _place(shape, &entry);
   }
+}
+
+void MobileBarcodeGeometryCache::_place(const MobileShape *shape, CachedMobileBarcodeGeometry *entry) {
+  const std::size_t mask = _index.size() - 1;
+  std::size_t i = _slotOf(shape);
+  while (_index[i].shape) {
+    i = (i + 1) & mask;
+  }
+  _index[i] = Slot{shape, entry};
 }
 
 CachedMobileBarcodeGeometry *MobileBarcodeGeometryCache::find(const MobileShape &shape) {
@@ -65,8 +69,13 @@ CachedMobileBarcodeGeometry &MobileBarcodeGeometryCache::store(const MobileShape
   const std::size_t dropped =
       std::erase_if(_entries, [](const auto &kept) { return kept.second.owner.expired(); });
   auto [stored, inserted] = _entries.insert_or_assign(&shape, std::move(entry));
-  if (dropped > 0 || inserted) {
-    _reindex();  // an assignment keeps its node, which the table already points at
+  // An assignment keeps its node, which the table already points at. A new entry goes into
+  // its slot while the table stays at most half full (nodes keep their addresses when the map
+  // grows); a drop or a fuller table makes it again.
+  if (dropped == 0 && inserted && !_index.empty() && 2 * _entries.size() <= _index.size()) {
+    _place(&shape, &stored->second);
+  } else if (dropped > 0 || inserted) {
+    _reindex();
   }
   return stored->second;
 }

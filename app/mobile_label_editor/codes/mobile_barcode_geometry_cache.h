@@ -30,13 +30,15 @@ class MobileBarcodeGeometryCache {
 
  private:
   // The entries' own nodes keep their addresses; lookups go through a flat table of address
-  // and entry beside them (open addressing, made again at each store), so a pass over many
-  // codes reads one slot of a few kilobytes per code instead of a bucket and a scattered node.
+  // and entry beside them (open addressing; made again when an entry is dropped or the table
+  // would pass half full), so a pass over many codes reads one slot of a few kilobytes per
+  // code instead of a bucket and a scattered node.
   struct Slot {
     const MobileShape *shape = nullptr;
     CachedMobileBarcodeGeometry *entry = nullptr;
   };
   void _reindex();
+  void _place(const MobileShape *shape, CachedMobileBarcodeGeometry *entry);
   std::size_t _slotOf(const MobileShape *shape) const;
 
   Entries _entries;
