@@ -353,22 +353,20 @@ void TextDataConfigPanel::removeLinker(int index) {
 std::optional<nlohmann::ordered_json> TextDataConfigPanel::heldSegmentJson(
     const std::shared_ptr<MobileEditorState> &state) const {
   const std::size_t index = std::size_t(linkerIndex());
-  if (!state) {
-    const std::shared_ptr<const MobileShape> shape = selectedShape();
+  const auto segmentOf = [index](const MobileShape *shape) -> std::optional<nlohmann::ordered_json> {
     if (!shape || index >= shape->dataLinkers.size() || !shape->dataLinkers[index]) {
       return std::nullopt;
     }
     return shape->dataLinkers[index]->toJson();
+  };
+  if (!state) {
+    return segmentOf(selectedShape().get());
   }
   const int selected = state->selectedShapeIndex;
-  if (selected < 0 || selected >= int(state->shapes.size()) || !state->shapes[std::size_t(selected)]) {
+  if (selected < 0 || selected >= int(state->shapes.size())) {
     return std::nullopt;
   }
-  const MobileShape &shape = *state->shapes[std::size_t(selected)];
-  if (index >= shape.dataLinkers.size() || !shape.dataLinkers[index]) {
-    return std::nullopt;
-  }
-  return shape.dataLinkers[index]->toJson();
+  return segmentOf(state->shapes[std::size_t(selected)].get());
 }
 
 void TextDataConfigPanel::updateCurrentLinker(const MobileDataLinkerPtr &linker,
