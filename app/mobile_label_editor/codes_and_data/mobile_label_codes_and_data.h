@@ -161,6 +161,10 @@ class MobileLabelCodesAndData : public QObject, public MobileLabelCodesAndDataFi
   void appendSharedLinker(MobileSharedVariableLinkerPtr variable);
   void updateSharedLinkerDefinition(const MobileSharedVariableLinkerPtr &variable,
                                     const MobileDataLinkerPtr &internalLinker, const QString &name);
+  // Gives a shared variable of the label a new source, where all its users see it: one undo
+  // step, recorded before the change; nothing for the source it has. False for a variable
+  // the label does not hold or a source that is itself a variable.
+  bool changeSharedVariableSource(const MobileSharedVariableLinker &variable, const MobileDataLinkerPtr &source);
   void removeSharedLinker(const MobileSharedVariableLinkerPtr &variable);
   QStringList linkedSpreadsheetPaths() const;
   // Defined in codes_and_data/mobile_label_codes_and_data_excel.cpp.
@@ -454,6 +458,8 @@ class MobileLabelCodesAndData : public QObject, public MobileLabelCodesAndDataFi
   const MobileShapeList &_findWritableShapes() const;
   mutable const MobileShapeList *_writableShapeList = nullptr;
   void _resyncCodeMirror(MobileShape &shape, bool recordBarcodeUndo = true);
+  // A user of a changed shared variable takes its new data; before is its text before.
+  void _resyncSharedVariableUser(MobileShape &shape, const QString &before);
   void _sync2dData(MobileShape &shape, const QString &text);
   void _addDefault2dCode(int kind);
   static void _applyImportedDisplayValue(MobileShape &shape, const QString &value);

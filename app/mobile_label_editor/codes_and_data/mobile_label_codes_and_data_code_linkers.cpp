@@ -303,11 +303,8 @@ QString MobileLabelCodesAndData::seedForSelectedLinker(const MobileShape &shape,
 
 void MobileLabelCodesAndData::syncCodeSerialFieldsFromLinkers(MobileShape &shape) {
   for (const auto &linker : shape.dataLinkers) {
-    MobileDataLinkerPtr source = linker;
-    if (const auto shared = std::dynamic_pointer_cast<MobileSharedVariableLinker>(source)) {
-      source = shared->internalLinker;
-    }
-    if (const auto serial = std::dynamic_pointer_cast<MobileSerialLinker>(source)) {
+    const MobileConstDataLinkerPtr source = mobile_data_linker::readSourceOf(linker);
+    if (const auto serial = std::dynamic_pointer_cast<const MobileSerialLinker>(source)) {
       shape.isSerial = true;
       shape.serialStep = std::clamp(serial->step, 1, 9999);
       shape.serialIncrement = serial->stepMode == 0;

@@ -11,7 +11,7 @@
 
 namespace {
 // The spreadsheet path of a source, direct or inside a shared variable; "" for others.
-QString spreadsheetPathOf(const MobileDataLinkerPtr &linker) {
+QString spreadsheetPathOf(const MobileConstDataLinkerPtr &linker) {
   const auto excel = mobile_data_linker::spreadsheetSourceOf(linker);
   return excel ? excel->filePath : QString();
 }
@@ -65,7 +65,7 @@ QStringList MobileLabelCodesAndData::linkedSpreadsheetPaths() const {
 void MobileLabelCodesAndData::recanonicalizeSharedLinkers() {
   const auto canonicalize = [this](MobileDataLinkerList &linkers) {
     for (auto &linker : linkers) {
-      const auto variable = std::dynamic_pointer_cast<MobileSharedVariableLinker>(linker);
+      const auto variable = heldCast<MobileSharedVariableLinker>(linker);
       if (!variable) {
         continue;
       }
@@ -109,13 +109,10 @@ int MobileLabelCodesAndData::dynamicRecordCount() const {
       continue;
     }
     for (const auto &linker : shape->dataLinkers) {
-      MobileDataLinkerPtr source = linker;
-      if (const auto shared = std::dynamic_pointer_cast<MobileSharedVariableLinker>(source)) {
-        source = shared->internalLinker;
-      }
-      if (const auto excel = std::dynamic_pointer_cast<MobileExcelLinker>(source)) {
+      const MobileConstDataLinkerPtr source = mobile_data_linker::readSourceOf(linker);
+      if (const auto excel = std::dynamic_pointer_cast<const MobileExcelLinker>(source)) {
         count = std::max(count, excel->rowCount());
-      } else if (std::dynamic_pointer_cast<MobileSerialLinker>(source)) {
+      } else if (std::dynamic_pointer_cast<const MobileSerialLinker>(source)) {
         count = std::max(count, _editor.document().printSettings().printAmount);
       }
     }

@@ -69,7 +69,7 @@ void MobileLabelCodesAndData::updateSharedLinkerDefinition(const MobileSharedVar
                                                   : (shape ? shape->textContent : QString());
                        bool touched = false;
                        for (auto &segment : segments) {
-                         const auto shared = std::dynamic_pointer_cast<MobileSharedVariableLinker>(segment);
+                         const auto shared = std::dynamic_pointer_cast<const MobileSharedVariableLinker>(segment);
                          if (shared && (shared == variable || shared->name == oldName)) {
                            segment = replacement;
                            touched = true;
@@ -80,15 +80,8 @@ void MobileLabelCodesAndData::updateSharedLinkerDefinition(const MobileSharedVar
                        }
                        if (!shape) {
                          rfidTouched = true;
-                       } else if (shape->type == MobileShapeType::text) {
-                         const QString now = mobile_data_linker::resolveMobileLinkerData(segments, 0);
-                         if (now != before) {
-                           _editor.editing().updateTextShapeContentAndSize(*shape, now);
-                         }
-                       } else if (shape->type == MobileShapeType::barcode) {
-                         _resyncCodeMirror(*shape, /*recordBarcodeUndo=*/false);
                        } else {
-                         _editor.document().resyncShapeDataFromLinkers(*shape);
+                         _resyncSharedVariableUser(*shape, before);
                        }
                      });
   if (rfidTouched) {
@@ -98,6 +91,74 @@ void MobileLabelCodesAndData::updateSharedLinkerDefinition(const MobileSharedVar
   emit sharedLinkersChanged();
   _editor.document().refreshShapes();
   _editor.editing().syncPositionToPanel();
+}
+
+void MobileLabelCodesAndData::_resyncSharedVariableUser(MobileShape &shape, const QString &before) {
+  if (shape.type == MobileShapeType::text) {
+    const QString now = mobile_data_linker::resolveMobileLinkerData(shape.dataLinkers, 0);
+    if (now != before) {
+      _editor.editing().updateTextShapeContentAndSize(shape, now);
+    }
+  } else if (shape.type == MobileShapeType::barcode) {
+    _resyncCodeMirror(shape, /*recordBarcodeUndo=*/false);
+  } else {
+    _editor.document().resyncShapeDataFromLinkers(shape);
+  }
+}
+
+bool MobileLabelCodesAndData::changeSharedVariableSource(const MobileSharedVariableLinker &variable,
+                                                         const MobileDataLinkerPtr &source) {
+  if (!source || std::dynamic_pointer_cast<const MobileSharedVariableLinker>(MobileConstDataLinkerPtr(source))) {
+    return false;
+  }
+  // The variable as the label holds it, writable here only: registered, or met in a segment.
+  MobileSharedVariableLinkerPtr held;
+  for (const auto &registered : _sharedLinkers) {
+    if (registered.get() == &variable) {
+      held = registered;
+    }
+  }
+  std::vector<std::pair<MobileShape *, QString>> users;
+  bool rfidUses = false;
+  forEachSegmentList(_writableShapes(), _rfidLinkers(), [&](MobileShape *shape, MobileDataLinkerList &segments) {
+    bool uses = false;
+    for (auto &segment : segments) {
+      if (segment.get() == &variable) {
+        uses = true;
+        if (!held) {
+          held = heldCast<MobileSharedVariableLinker>(segment);
+        }
+      }
+    }
+    if (!uses) {
+      return;
+    }
+    if (!shape) {
+      rfidUses = true;
+    } else {
+      users.emplace_back(shape, segments.empty() ? shape->textContent
+                                                 : mobile_data_linker::resolveMobileLinkerData(segments, 0));
+    }
+  });
+  if (!held) {
+    return false;
+  }
+  if (held->internalLinker && held->internalLinker->toJson() == source->toJson()) {
+    return true;
+  }
+  // Record, then change in place: every user sees the one variable.
+  _editor.document().pushUndoState();
+  held->internalLinker = source;
+  for (const auto &[shape, before] : users) {
+    _resyncSharedVariableUser(*shape, before);
+  }
+  if (rfidUses) {
+    resyncRfidMirror();
+  }
+  emit sharedLinkersChanged();
+  _editor.document().refreshShapes();
+  _editor.editing().syncPositionToPanel();
+  return true;
 }
 
 void MobileLabelCodesAndData::removeSharedLinker(const MobileSharedVariableLinkerPtr &variable) {

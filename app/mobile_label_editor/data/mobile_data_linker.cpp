@@ -320,23 +320,26 @@ QString resolveMobileLinkerData(const MobileDataLinkerList &linkers, int pageInd
   return joined;
 }
 
-std::shared_ptr<MobileExcelLinker> spreadsheetSourceOf(const MobileDataLinkerPtr &linker) {
-  MobileDataLinkerPtr source = linker;
-  if (const auto shared = std::dynamic_pointer_cast<MobileSharedVariableLinker>(source)) {
-    source = shared->internalLinker;
+MobileConstDataLinkerPtr readSourceOf(const MobileConstDataLinkerPtr &linker) {
+  if (const auto shared = std::dynamic_pointer_cast<const MobileSharedVariableLinker>(linker)) {
+    return shared->internalLinker;
   }
-  return std::dynamic_pointer_cast<MobileExcelLinker>(source);
+  return linker;
+}
+
+std::shared_ptr<const MobileExcelLinker> spreadsheetSourceOf(const MobileConstDataLinkerPtr &linker) {
+  return std::dynamic_pointer_cast<const MobileExcelLinker>(readSourceOf(linker));
 }
 
 bool hasUnloadedSpreadsheet(const MobileDataLinkerList &linkers) {
-  return std::any_of(linkers.begin(), linkers.end(), [](const MobileDataLinkerPtr &linker) {
+  return std::any_of(linkers.begin(), linkers.end(), [](const MobileConstDataLinkerPtr &linker) {
     const auto excel = spreadsheetSourceOf(linker);
     return excel && !excel->isLoaded();
   });
 }
 
 bool readsSpreadsheet(const MobileDataLinkerList &linkers) {
-  return std::any_of(linkers.begin(), linkers.end(), [](const MobileDataLinkerPtr &linker) {
+  return std::any_of(linkers.begin(), linkers.end(), [](const MobileConstDataLinkerPtr &linker) {
     return spreadsheetSourceOf(linker) != nullptr;
   });
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/json_fwd.h"
+#include "mobile_label_editor/data/mobile_held_ptr.h"
 
 #include <QString>
 #include <QStringList>
@@ -33,7 +34,11 @@ class MobileDataLinker {
 };
 
 using MobileDataLinkerPtr = std::shared_ptr<MobileDataLinker>;
-using MobileDataLinkerList = std::vector<MobileDataLinkerPtr>;
+using MobileConstDataLinkerPtr = std::shared_ptr<const MobileDataLinker>;
+// A held source: const through a const holder (a const shape, the codes part's const
+// RFID holder, a const shared variable).
+using MobileHeldLinkerPtr = MobileHeldPtr<MobileDataLinker>;
+using MobileDataLinkerList = std::vector<MobileHeldLinkerPtr>;
 
 // A constant text.
 class MobileConstLinker final : public MobileDataLinker {
@@ -58,7 +63,7 @@ class MobileSharedVariableLinker final : public MobileDataLinker {
   nlohmann::ordered_json toJson() const override;
 
   QString name;
-  MobileDataLinkerPtr internalLinker;
+  MobileHeldLinkerPtr internalLinker;
 };
 
 // A value entered at print time; until one is entered the default shows.
@@ -120,6 +125,7 @@ class MobileExcelLinker final : public MobileDataLinker {
 };
 
 using MobileSharedVariableLinkerPtr = std::shared_ptr<MobileSharedVariableLinker>;
+using MobileConstSharedVariableLinkerPtr = std::shared_ptr<const MobileSharedVariableLinker>;
 
 namespace mobile_data_linker {
 // The display texts of the sources for one record, joined without a separator.
@@ -127,7 +133,9 @@ QString resolveMobileLinkerData(const MobileDataLinkerList &linkers, int pageInd
 // Whether a spreadsheet source, direct or inside a shared variable, has no column data
 // yet: its empty text is then no content.
 bool hasUnloadedSpreadsheet(const MobileDataLinkerList &linkers);
+// The source a linker reads its data from: a shared variable's inner source, else itself.
+MobileConstDataLinkerPtr readSourceOf(const MobileConstDataLinkerPtr &linker);
 // The spreadsheet source a linker reads, itself or a shared variable's; null for others.
-std::shared_ptr<MobileExcelLinker> spreadsheetSourceOf(const MobileDataLinkerPtr &linker);
+std::shared_ptr<const MobileExcelLinker> spreadsheetSourceOf(const MobileConstDataLinkerPtr &linker);
 bool readsSpreadsheet(const MobileDataLinkerList &linkers);
 }  // namespace mobile_data_linker

@@ -31,7 +31,7 @@ class UndoStateCopier {
     return copy;
   }
 
-  MobileDataLinkerPtr linker(const MobileDataLinkerPtr &live) {
+  MobileDataLinkerPtr linker(const MobileConstDataLinkerPtr &live) {
     if (!live) {
       return nullptr;
     }
@@ -250,7 +250,7 @@ MobileShapePtr MobileLabelDocument::cloneShape(const MobileShape &shape) {
   clone->croppedImageBytes.reset();
   clone->cropCacheKey.reset();
   for (auto &linker : clone->dataLinkers) {
-    if (linker && !std::dynamic_pointer_cast<MobileSharedVariableLinker>(linker)) {
+    if (linker && !std::dynamic_pointer_cast<const MobileSharedVariableLinker>(linker)) {
       linker = linker->copyWith();
     }
   }

@@ -106,7 +106,7 @@ bool MobileLabelEditing::pasteShapeFromClipboard() {
   copy->y = held->y + kCopyOffsetMm;
   constrainShapeInPlace(*copy);
   for (auto &linker : copy->dataLinkers) {
-    const auto shared = std::dynamic_pointer_cast<MobileSharedVariableLinker>(linker);
+    const auto shared = heldCast<MobileSharedVariableLinker>(linker);
     if (!shared) {
       continue;
     }

@@ -16,7 +16,7 @@ bool mobile_excel_start_record::isExcelBackedLinker(const MobileDataLinker &link
 
 int mobile_excel_start_record::maxExcelRecordCount(const MobileDataLinkerList &linkers) {
   int most = 0;
-  for (const MobileDataLinkerPtr &linker : linkers)
+  for (const MobileConstDataLinkerPtr &linker : linkers)
     if (linker)
       if (const MobileExcelLinker *excel = excelLinkerOf(*linker))
         most = std::max(most, excel->rowCount());

@@ -115,7 +115,7 @@ class MobilePrintPreviewAdapter {
   // Data links. A phone source as a desktop link: print builds keep counting serials
   // and reading spreadsheet cells with the phone's own sources; export builds use the
   // desktop kinds so the saved document holds them whole.
-  static std::shared_ptr<LinkInformation> convertMobileLinker(const std::shared_ptr<MobileDataLinker> &linker,
+  static std::shared_ptr<LinkInformation> convertMobileLinker(const std::shared_ptr<const MobileDataLinker> &linker,
                                                               const QString &fallback, bool forExport = false,
                                                               LabelEditorController *editor = nullptr);
   // A shared variable in its desktop document form.

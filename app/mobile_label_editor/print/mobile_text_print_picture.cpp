@@ -100,7 +100,7 @@ QImage textPictureCanvas(int w, int h, bool reverse) {
 }
 
 bool textPictureHasInputLinker(const MobileShape &shape) {
-  for (const MobileDataLinkerPtr &linker : shape.dataLinkers) {
+  for (const MobileConstDataLinkerPtr &linker : shape.dataLinkers) {
     if (!linker)
       continue;
     if (linker->type() == QStringLiteral("inputVariable"))

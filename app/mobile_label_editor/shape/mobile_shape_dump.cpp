@@ -34,7 +34,7 @@ QString value(const QRectF &v) {
   return QStringLiteral("[%1, %2, %3, %4]")
       .arg(value(v.left()), value(v.top()), value(v.right()), value(v.bottom()));
 }
-QString value(const MobileDataLinkerPtr &linker) {
+QString value(const MobileConstDataLinkerPtr &linker) {
   return linker ? QString::fromStdString(linker->toJson().dump()) : QStringLiteral("null");
 }
 template <typename T>

@@ -57,7 +57,7 @@ BarcodeDataTab::BarcodeDataTab(BarcodePropertiesPanel &panel, QWidget *parent)
   _column->setSpacing(dataTabPx(units.h(12)));
 
   const std::shared_ptr<const MobileShape> shape = panel.selectedBarcode();
-  const MobileDataLinkerPtr linker = linkerInUse();
+  const MobileConstDataLinkerPtr linker = linkerInUse();
   const int type = sourceType();
 
   // An import's snapshot shows as its command; the stored index follows after the frame.
@@ -179,7 +179,7 @@ std::optional<int> BarcodeDataTab::_scanFormatToTypeIndex(MobileScanFormat forma
   }
 }
 
-MobileDataLinkerPtr BarcodeDataTab::linkerInUse() const {
+MobileConstDataLinkerPtr BarcodeDataTab::linkerInUse() const {
   const std::shared_ptr<const MobileShape> shape = _panel ? _panel->selectedBarcode() : nullptr;
   if (!shape || shape->dataLinkers.empty()) {
     return nullptr;
@@ -267,19 +267,19 @@ QCoro::Task<> BarcodeDataTab::chooseMenuEntry(int index) {
 }
 
 QWidget *BarcodeDataTab::buildDataSourceConfig(const std::shared_ptr<const MobileShape> &shape,
-                                               const MobileDataLinkerPtr &linker, int type) {
+                                               const MobileConstDataLinkerPtr &linker, int type) {
   if (!shape) {
     return buildConstView(nullptr);
   }
   switch (type) {
     case 1:
-      return buildSerialView(shape, std::dynamic_pointer_cast<MobileSerialLinker>(linker));
+      return buildSerialView(shape, std::dynamic_pointer_cast<const MobileSerialLinker>(linker));
     case 2:
-      return buildDateView(std::dynamic_pointer_cast<MobileDateTimeLinker>(linker));
+      return buildDateView(std::dynamic_pointer_cast<const MobileDateTimeLinker>(linker));
     case 3:
-      return buildVariableView(shape, std::dynamic_pointer_cast<MobileInputLinker>(linker));
+      return buildVariableView(shape, std::dynamic_pointer_cast<const MobileInputLinker>(linker));
     case 4:
-      return buildSharedVariableView(shape, std::dynamic_pointer_cast<MobileSharedVariableLinker>(linker));
+      return buildSharedVariableView(shape, std::dynamic_pointer_cast<const MobileSharedVariableLinker>(linker));
     case 5:
       return buildExcelView(linker);
     default:
@@ -377,14 +377,8 @@ void BarcodeDataTab::storeData(const QString &text) {
     _controller->editing().setPendingBarcodeData(text);
     return;
   }
-  if (auto constant = std::dynamic_pointer_cast<MobileConstLinker>(linkerInUse())) {
-    QPointer<MobileLabelContentEditorController> controller = _controller;
-    _controller->document().changeInPlaceThenRecord([&] { constant->constData = text; },
-                                                    [&] {
-                                                      if (controller) {
-                                                        controller->codes().updateBarcodeDataLinker(constant);
-                                                      }
-                                                    });
+  if (std::dynamic_pointer_cast<const MobileConstLinker>(linkerInUse())) {
+    _controller->codes().updateBarcodeDataLinker(std::make_shared<MobileConstLinker>(text));
   } else {
     _controller->codes().updateSelectedBarcodeData(text);
   }
@@ -417,7 +411,7 @@ void BarcodeDataTab::_applyScannedToBarcode(const MobileScanResult &result) {
 
 // ---- the editors of the other kinds ----------------------------------------------------
 
-SourceEditorProfile BarcodeDataTab::editorProfile(const MobileSharedVariableLinkerPtr &wrapper) {
+SourceEditorProfile BarcodeDataTab::editorProfile(const MobileConstSharedVariableLinkerPtr &wrapper) {
   auto &state = _panel->_state;
   SourceEditorProfile profile;
   profile.dateOffsetId = QStringLiteral("barcode_date_off");
@@ -440,37 +434,26 @@ SourceEditorProfile BarcodeDataTab::editorProfile(const MobileSharedVariableLink
   profile.holders.inputPrompt = &state.inputPrompt;
   profile.holders.inputDefault = &state.inputDefault;
   profile.controller = _controller;
-  // The barcode's own segment changes on a copy, so the store's undo state holds the
-  // segment as it was; a variable's source changes where all its users see it.
-  profile.copyOnWrite = !wrapper;
+  // Each change is a copy: the barcode's own segment is replaced by it, a variable's source
+  // through the label's operation (every user sees it); either is one undo step.
   QPointer<MobileLabelContentEditorController> controller = _controller;
-  // A source changed in place (a variable's, or a serial's start value) is changed before
-  // the store: the undo state the store may record is the document as it was before.
-  auto unchanged = std::make_shared<std::shared_ptr<MobileEditorState>>();
-  profile.beforeChange = [controller, unchanged] {
-    if (controller) {
-      *unchanged = controller->document().beginInPlaceChange();
-    }
-  };
-  profile.apply = [controller, wrapper, unchanged](const MobileDataLinkerPtr &edited) {
-    if (!controller) {
+  profile.apply = [controller, wrapper](const MobileDataLinkerPtr &edited) {
+    if (!controller || !edited) {
       return;
     }
-    controller->document().recordInPlaceChange(*unchanged, [&] {
-      controller->codes().updateBarcodeDataLinker(wrapper ? MobileDataLinkerPtr(wrapper) : edited);
-    });
-    unchanged->reset();
     if (wrapper) {
-      controller->codes().refreshSharedLinkers();
+      controller->codes().changeSharedVariableSource(*wrapper, edited);
+    } else {
+      controller->codes().updateBarcodeDataLinker(edited);
     }
   };
   return profile;
 }
 
-QWidget *BarcodeDataTab::buildDateView(const std::shared_ptr<MobileDateTimeLinker> &given,
-                                       const MobileSharedVariableLinkerPtr &wrapper) {
+QWidget *BarcodeDataTab::buildDateView(const std::shared_ptr<const MobileDateTimeLinker> &given,
+                                       const MobileConstSharedVariableLinkerPtr &wrapper) {
   // Without a date segment a fresh one, which reaches the barcode at the first change.
-  const std::shared_ptr<MobileDateTimeLinker> linker =
+  const std::shared_ptr<const MobileDateTimeLinker> linker =
       given ? given : MobileDateTimeLinker::withUiLocaleDefaults();
   auto &state = _panel->_state;
   if (!state.customFormatKey.sameSource(linker)) {
@@ -481,15 +464,16 @@ QWidget *BarcodeDataTab::buildDateView(const std::shared_ptr<MobileDateTimeLinke
 }
 
 QWidget *BarcodeDataTab::buildSerialView(const std::shared_ptr<const MobileShape> &shape,
-                                         const std::shared_ptr<MobileSerialLinker> &given,
-                                         const MobileSharedVariableLinkerPtr &wrapper) {
-  std::shared_ptr<MobileSerialLinker> linker = given;
+                                         const std::shared_ptr<const MobileSerialLinker> &given,
+                                         const MobileConstSharedVariableLinkerPtr &wrapper) {
+  std::shared_ptr<const MobileSerialLinker> linker = given;
   if (!linker) {
-    // Made from the shape; it reaches the barcode only through its start value.
-    linker = std::make_shared<MobileSerialLinker>();
-    linker->serialData = shape->barcodeData;
-    linker->step = shape->serialStep;
-    linker->stepMode = shape->serialIncrement ? 0 : 1;
+    // Made from the shape; it reaches the barcode at its first change.
+    auto made = std::make_shared<MobileSerialLinker>();
+    made->serialData = shape->barcodeData;
+    made->step = shape->serialStep;
+    made->stepMode = shape->serialIncrement ? 0 : 1;
+    linker = made;
   }
   auto &state = _panel->_state;
   if (!state.seedKey.sameSource(shape) || state.seedKey.value != linker->serialData) {
@@ -503,19 +487,11 @@ QWidget *BarcodeDataTab::buildSerialView(const std::shared_ptr<const MobileShape
     fillHolder(state.serialThreshold, linker->resetThreshold);
     fillHolder(state.serialResetValue, linker->resetValue);
   }
+  // A linker made from the shape lives with the editor until its first change stores it.
   SourceEditorProfile profile = editorProfile(wrapper);
-  // The start value is stored in this linker itself, so one made from the shape becomes
-  // the barcode's.
-  profile.copyOnWrite = false;
-  // A linker made from the shape lives with the editor until its start value stores it.
-  profile.apply = [apply = profile.apply, keep = linker](const MobileDataLinkerPtr &edited) {
-    if (apply) {
-      apply(edited ? edited : keep);
-    }
-  };
   QPointer<BarcodePropertiesPanel> panel = _panel;
   QPointer<MobileLabelContentEditorController> controller = _controller;
-  const std::weak_ptr<MobileSerialLinker> weakLinker = linker;
+  const std::weak_ptr<const MobileSerialLinker> weakLinker = linker;
   profile.mutateSerial = [panel, controller, wrapper,
                           weakLinker](const std::function<void(MobileSerialLinker &)> &change) {
     if (!controller) {
@@ -523,11 +499,10 @@ QWidget *BarcodeDataTab::buildSerialView(const std::shared_ptr<const MobileShape
     }
     bool changed = false;
     if (wrapper) {
-      if (const auto target = weakLinker.lock()) {
-        controller->document().changeInPlaceThenRecord(
-            [&] { change(*target); }, [&] { controller->codes().updateBarcodeDataLinker(wrapper); });
-        controller->codes().refreshSharedLinkers();
-        changed = true;
+      if (const auto held = weakLinker.lock()) {
+        auto next = std::static_pointer_cast<MobileSerialLinker>(held->copyWith());
+        change(*next);
+        changed = controller->codes().changeSharedVariableSource(*wrapper, next);
       }
     } else {
       changed = controller->codes().mutateSelectedBarcodeSerialLinker(change);
@@ -540,16 +515,17 @@ QWidget *BarcodeDataTab::buildSerialView(const std::shared_ptr<const MobileShape
 }
 
 QWidget *BarcodeDataTab::buildVariableView(const std::shared_ptr<const MobileShape> &shape,
-                                           const std::shared_ptr<MobileInputLinker> &given,
-                                           const MobileSharedVariableLinkerPtr &wrapper) {
-  std::shared_ptr<MobileInputLinker> source = given;
+                                           const std::shared_ptr<const MobileInputLinker> &given,
+                                           const MobileConstSharedVariableLinkerPtr &wrapper) {
+  std::shared_ptr<const MobileInputLinker> source = given;
   // A fresh source (the barcode's data as its default) is known by the barcode.
   std::shared_ptr<const void> identity = given;
   if (!source) {
-    source = input_source_editor::freshSource();
+    auto fresh = input_source_editor::freshSource();
     if (shape && !shape->barcodeData.isEmpty()) {
-      source->defaultValue = shape->barcodeData;
+      fresh->defaultValue = shape->barcodeData;
     }
+    source = fresh;
     identity = shape;
   }
   auto &state = _panel->_state;
@@ -564,8 +540,8 @@ QWidget *BarcodeDataTab::buildVariableView(const std::shared_ptr<const MobileSha
   return input_source_editor::build(source, editorProfile(wrapper));
 }
 
-QWidget *BarcodeDataTab::buildExcelView(const MobileDataLinkerPtr &linker) {
-  auto sheet = std::dynamic_pointer_cast<MobileExcelLinker>(linker);
+QWidget *BarcodeDataTab::buildExcelView(const MobileConstDataLinkerPtr &linker) {
+  std::shared_ptr<const MobileExcelLinker> sheet = std::dynamic_pointer_cast<const MobileExcelLinker>(linker);
   if (!sheet) {
     sheet = std::make_shared<MobileExcelLinker>();
   }
@@ -582,7 +558,7 @@ QWidget *BarcodeDataTab::buildExcelView(const MobileDataLinkerPtr &linker) {
 }
 
 QWidget *BarcodeDataTab::buildSharedVariableView(const std::shared_ptr<const MobileShape> &shape,
-                                                 const MobileSharedVariableLinkerPtr &variable) {
+                                                 const MobileConstSharedVariableLinkerPtr &variable) {
   QPointer<BarcodeDataTab> self(this);
   QPointer<MobileLabelContentEditorController> controller = _controller;
   SharedVariableViewHost host;
@@ -599,29 +575,25 @@ QWidget *BarcodeDataTab::buildSharedVariableView(const std::shared_ptr<const Mob
       }(self);
     }
   };
-  host.store = [self, controller](const MobileSharedVariableLinkerPtr &changed) {
-    if (controller && changed) {
-      controller->codes().updateBarcodeDataLinker(changed);
-      controller->codes().refreshSharedLinkers();
-    }
+  host.store = [self](const MobileConstSharedVariableLinkerPtr &) {
     if (self) {
       self->rebuildPanel();
     }
   };
   const std::weak_ptr<const MobileShape> weakShape = shape;
-  host.wrappedEditor = [self, weakShape](const MobileSharedVariableLinkerPtr &wrapper) -> QWidget * {
+  host.wrappedEditor = [self, weakShape](const MobileConstSharedVariableLinkerPtr &wrapper) -> QWidget * {
     const std::shared_ptr<const MobileShape> owner = weakShape.lock();
     if (!self || !wrapper || !owner) {
       return new QWidget;
     }
-    const MobileDataLinkerPtr &internal = wrapper->internalLinker;
-    if (auto input = std::dynamic_pointer_cast<MobileInputLinker>(internal)) {
+    const MobileConstDataLinkerPtr &internal = wrapper->internalLinker;
+    if (auto input = std::dynamic_pointer_cast<const MobileInputLinker>(internal)) {
       return self->buildVariableView(owner, input, wrapper);
     }
-    if (auto date = std::dynamic_pointer_cast<MobileDateTimeLinker>(internal)) {
+    if (auto date = std::dynamic_pointer_cast<const MobileDateTimeLinker>(internal)) {
       return self->buildDateView(date, wrapper);
     }
-    if (auto serial = std::dynamic_pointer_cast<MobileSerialLinker>(internal)) {
+    if (auto serial = std::dynamic_pointer_cast<const MobileSerialLinker>(internal)) {
       return self->buildSerialView(owner, serial, wrapper);
     }
     return new QWidget;

@@ -37,7 +37,7 @@ class BarcodeDataTab : public QWidget {
   static std::optional<int> _scanFormatToTypeIndex(MobileScanFormat format);
 
   // The segment shown (clamped to the barcode's), none without segments or barcode.
-  MobileDataLinkerPtr linkerInUse() const;
+  MobileConstDataLinkerPtr linkerInUse() const;
   int sourceType() const;
   // The menu's index for the segment: its kind, or an import's snapshot.
   int menuIndexFor() const;
@@ -50,13 +50,13 @@ class BarcodeDataTab : public QWidget {
   // The editors of the kinds, as the tab builds them (shape: the selected barcode; an
   // absent source: one made from the shape, or a fresh one).
   QWidget *buildSerialView(const std::shared_ptr<const MobileShape> &shape,
-                           const std::shared_ptr<MobileSerialLinker> &linker,
-                           const MobileSharedVariableLinkerPtr &wrapper = {});
+                           const std::shared_ptr<const MobileSerialLinker> &linker,
+                           const MobileConstSharedVariableLinkerPtr &wrapper = {});
   QWidget *buildVariableView(const std::shared_ptr<const MobileShape> &shape,
-                             const std::shared_ptr<MobileInputLinker> &source,
-                             const MobileSharedVariableLinkerPtr &wrapper = {});
+                             const std::shared_ptr<const MobileInputLinker> &source,
+                             const MobileConstSharedVariableLinkerPtr &wrapper = {});
   QWidget *buildSharedVariableView(const std::shared_ptr<const MobileShape> &shape,
-                                   const MobileSharedVariableLinkerPtr &variable);
+                                   const MobileConstSharedVariableLinkerPtr &variable);
 
   LinkerChipsRow *chipsRow() const { return _chips; }
   LabelEditorDropdownOriginal *menu() const { return _menu; }
@@ -65,12 +65,12 @@ class BarcodeDataTab : public QWidget {
 
  private:
   QWidget *buildDataSourceConfig(const std::shared_ptr<const MobileShape> &shape,
-                                 const MobileDataLinkerPtr &linker, int type);
+                                 const MobileConstDataLinkerPtr &linker, int type);
   QWidget *buildConstView(const std::shared_ptr<const MobileShape> &shape);
-  QWidget *buildDateView(const std::shared_ptr<MobileDateTimeLinker> &linker,
-                         const MobileSharedVariableLinkerPtr &wrapper = {});
-  QWidget *buildExcelView(const MobileDataLinkerPtr &linker);
-  SourceEditorProfile editorProfile(const MobileSharedVariableLinkerPtr &wrapper);
+  QWidget *buildDateView(const std::shared_ptr<const MobileDateTimeLinker> &linker,
+                         const MobileConstSharedVariableLinkerPtr &wrapper = {});
+  QWidget *buildExcelView(const MobileConstDataLinkerPtr &linker);
+  SourceEditorProfile editorProfile(const MobileConstSharedVariableLinkerPtr &wrapper);
   // A typed or scanned text into the segment being edited (or the barcode's data, or the
   // next barcode's).
   void storeData(const QString &text);

@@ -13,7 +13,7 @@ QString clip(const QString &text);
 // A spreadsheet segment: its import kind or file and its column.
 QString excelLabel(const MobileExcelLinker &linker);
 QString mobileLinkerChipLabel(const MobileDataLinker *linker);
-inline QString mobileLinkerChipLabel(const MobileDataLinkerPtr &linker) {
+inline QString mobileLinkerChipLabel(const MobileConstDataLinkerPtr &linker) {
   return mobileLinkerChipLabel(linker.get());
 }
 

@@ -101,7 +101,7 @@ int DataSourceConfig::linkerIndex() const {
   return std::clamp(selected, 0, int(shape->dataLinkers.size()) - 1);
 }
 
-MobileDataLinkerPtr DataSourceConfig::currentLinker() const {
+MobileConstDataLinkerPtr DataSourceConfig::currentLinker() const {
   const std::shared_ptr<const MobileShape> shape = _params.getShape ? _params.getShape() : nullptr;
   if (!shape || shape->dataLinkers.empty()) {
     return nullptr;
@@ -114,7 +114,7 @@ int DataSourceConfig::currentType() const {
 }
 
 int DataSourceConfig::currentMenuIndex() const {
-  const MobileDataLinkerPtr linker = currentLinker();
+  const MobileConstDataLinkerPtr linker = currentLinker();
   if (_params.showImportEntries) {
     if (const auto *sheet = dynamic_cast<const MobileExcelLinker *>(linker.get())) {
       if (sheet->isClipboardSnapshot()) {
@@ -131,7 +131,7 @@ int DataSourceConfig::currentMenuIndex() const {
 void DataSourceConfig::resyncSeed(const std::shared_ptr<const MobileShape> &shape) {
   const int kind = currentType();
   const int index = linkerIndex();
-  const MobileDataLinkerPtr linker = currentLinker();
+  const MobileConstDataLinkerPtr linker = currentLinker();
   const auto same = [](const auto &held, const auto &now) {
     return !held.owner_before(now) && !now.owner_before(held) && (!now || !held.expired());
   };
@@ -245,7 +245,7 @@ QWidget *DataSourceConfig::buildEditor(const std::shared_ptr<const MobileShape> 
       return launcher;
     }
     case excel: {
-      auto sheet = std::dynamic_pointer_cast<MobileExcelLinker>(currentLinker());
+      auto sheet = std::dynamic_pointer_cast<const MobileExcelLinker>(currentLinker());
       QPointer<DataSourceConfig> self(this);
       auto *view = new ExcelSourceConfigView(sheet, [self](const ExcelSourceConfigView::Linker &linker) {
         if (!self) {
@@ -266,28 +266,30 @@ QWidget *DataSourceConfig::buildEditor(const std::shared_ptr<const MobileShape> 
       return view;
     }
     case serial: {
-      auto linker = std::dynamic_pointer_cast<MobileSerialLinker>(currentLinker());
+      std::shared_ptr<const MobileSerialLinker> linker =
+          std::dynamic_pointer_cast<const MobileSerialLinker>(currentLinker());
       return buildSerialView(linker ? linker : std::make_shared<MobileSerialLinker>());
     }
     case dateTime: {
-      auto linker = std::dynamic_pointer_cast<MobileDateTimeLinker>(currentLinker());
+      std::shared_ptr<const MobileDateTimeLinker> linker =
+          std::dynamic_pointer_cast<const MobileDateTimeLinker>(currentLinker());
       return buildDateTimeView(linker ? linker : MobileDateTimeLinker::withUiLocaleDefaults());
     }
     case input:
-      return buildInputVariableView(std::dynamic_pointer_cast<MobileInputLinker>(currentLinker()));
+      return buildInputVariableView(std::dynamic_pointer_cast<const MobileInputLinker>(currentLinker()));
     default:
-      return buildSharedView(std::dynamic_pointer_cast<MobileSharedVariableLinker>(currentLinker()));
+      return buildSharedView(std::dynamic_pointer_cast<const MobileSharedVariableLinker>(currentLinker()));
   }
 }
 
-QWidget *DataSourceConfig::buildInputVariableView(const std::shared_ptr<MobileInputLinker> &source,
-                                                  const MobileSharedVariableLinkerPtr &wrapper) {
+QWidget *DataSourceConfig::buildInputVariableView(const std::shared_ptr<const MobileInputLinker> &source,
+                                                  const MobileConstSharedVariableLinkerPtr &wrapper) {
   // Without an input segment the view shows a fresh source, stored at the first edit.
-  return input_source_editor::build(source ? source : input_source_editor::freshSource(),
+  return input_source_editor::build(source ? source : std::shared_ptr<const MobileInputLinker>(input_source_editor::freshSource()),
                                     editorProfile(source, wrapper));
 }
 
-QWidget *DataSourceConfig::buildSharedView(const MobileSharedVariableLinkerPtr &variable) {
+QWidget *DataSourceConfig::buildSharedView(const MobileConstSharedVariableLinkerPtr &variable) {
   QPointer<DataSourceConfig> self(this);
   SharedVariableViewHost host;
   host.controller = _controller;
@@ -302,19 +304,25 @@ QWidget *DataSourceConfig::buildSharedView(const MobileSharedVariableLinkerPtr &
       }(self);
     }
   };
-  // The variable's own source was edited: the variable is stored (the field profile's
-  // wrapper is this variable).
-  host.store = [apply = host.fieldProfile.apply](const MobileSharedVariableLinkerPtr &changed) {
-    if (apply && changed) {
-      apply(changed->internalLinker);
+  // The label's operation gave the variable its new source: show it.
+  host.store = [self](const MobileConstSharedVariableLinkerPtr &) {
+    if (self) {
+      QMetaObject::invokeMethod(
+          self,
+          [self] {
+            if (self) {
+              self->rebuild();
+            }
+          },
+          Qt::QueuedConnection);
     }
   };
   host.wrappedEditor = shared_variable_source_view::panelEditors(self);
   return shared_variable_source_view::build(variable, host);
 }
 
-SourceEditorProfile DataSourceConfig::editorProfile(const MobileDataLinkerPtr &,
-                                                    const MobileSharedVariableLinkerPtr &wrapper) {
+SourceEditorProfile DataSourceConfig::editorProfile(const MobileConstDataLinkerPtr &,
+                                                    const MobileConstSharedVariableLinkerPtr &wrapper) {
   SourceEditorProfile profile;
   profile.dateOffsetId = QStringLiteral("2d_date_off");
   profile.hourOffsetId = QStringLiteral("2d_time_offh");
@@ -322,37 +330,19 @@ SourceEditorProfile DataSourceConfig::editorProfile(const MobileDataLinkerPtr &,
   profile.serialStepId = QStringLiteral("2d_serial_step");
   profile.controller = _controller;
   QPointer<DataSourceConfig> self(this);
-  // The element's own segment is changed on a copy, so the store records its undo state
-  // before the change; a shared variable's source is changed where all its users see it.
-  profile.copyOnWrite = !wrapper;
-  // A variable's source is changed in place before the store, which may then record an
-  // undo state: that state is the document as it was before the change.
-  auto unchanged = std::make_shared<std::shared_ptr<MobileEditorState>>();
-  if (wrapper) {
-    profile.beforeChange = [controller = _controller, unchanged] {
-      if (controller) {
-        *unchanged = controller->document().beginInPlaceChange();
-      }
-    };
-  }
-  profile.apply = [self, wrapper, unchanged](const MobileDataLinkerPtr &edited) {
-    if (!self) {
+  // Each change is a copy: the element's own segment is replaced by it (the store records
+  // the undo step), a variable's source goes through the label's operation, where every
+  // user sees it (one undo step).
+  profile.apply = [self, wrapper](const MobileDataLinkerPtr &edited) {
+    if (!self || !edited) {
       return;
     }
-    const QPointer<MobileLabelContentEditorController> controller = self->_controller;
-    const auto store = [&] {
+    if (!wrapper) {
       if (self->_params.onLinkerChanged) {
-        self->_params.onLinkerChanged(wrapper ? MobileDataLinkerPtr(wrapper) : edited);
+        self->_params.onLinkerChanged(edited);
       }
-    };
-    if (controller) {
-      controller->document().recordInPlaceChange(*unchanged, store);
-    } else {
-      store();
-    }
-    unchanged->reset();
-    if (wrapper && self && self->_controller) {
-      self->_controller->codes().refreshSharedLinkers();
+    } else if (self->_controller) {
+      self->_controller->codes().changeSharedVariableSource(*wrapper, edited);
     }
     if (self) {
       QMetaObject::invokeMethod(
@@ -368,13 +358,13 @@ SourceEditorProfile DataSourceConfig::editorProfile(const MobileDataLinkerPtr &,
   return profile;
 }
 
-QWidget *DataSourceConfig::buildDateTimeView(const std::shared_ptr<MobileDateTimeLinker> &linker,
-                                             const MobileSharedVariableLinkerPtr &wrapper) {
+QWidget *DataSourceConfig::buildDateTimeView(const std::shared_ptr<const MobileDateTimeLinker> &linker,
+                                             const MobileConstSharedVariableLinkerPtr &wrapper) {
   return date_time_source_editor::build(linker, editorProfile(linker, wrapper));
 }
 
-QWidget *DataSourceConfig::buildSerialView(const std::shared_ptr<MobileSerialLinker> &linker,
-                                           const MobileSharedVariableLinkerPtr &wrapper) {
+QWidget *DataSourceConfig::buildSerialView(const std::shared_ptr<const MobileSerialLinker> &linker,
+                                           const MobileConstSharedVariableLinkerPtr &wrapper) {
   return serial_source_editor::build(linker, editorProfile(linker, wrapper));
 }
 

@@ -58,7 +58,7 @@ class DataSourceConfig : public QWidget {
   QStringList sourceMenuNames() const;
   // For the element getShape returns.
   int linkerIndex() const;
-  MobileDataLinkerPtr currentLinker() const;
+  MobileConstDataLinkerPtr currentLinker() const;
   int currentType() const;
   int currentMenuIndex() const;
 
@@ -73,21 +73,21 @@ class DataSourceConfig : public QWidget {
   static int kindOf(const MobileDataLinker *linker);
   // The date and time and the serial editors of a segment, or of the one inside a
   // shared variable (wrapper), applied through this panel.
-  QWidget *buildDateTimeView(const std::shared_ptr<MobileDateTimeLinker> &linker,
-                             const MobileSharedVariableLinkerPtr &wrapper = {});
-  QWidget *buildSerialView(const std::shared_ptr<MobileSerialLinker> &linker,
-                           const MobileSharedVariableLinkerPtr &wrapper = {});
+  QWidget *buildDateTimeView(const std::shared_ptr<const MobileDateTimeLinker> &linker,
+                             const MobileConstSharedVariableLinkerPtr &wrapper = {});
+  QWidget *buildSerialView(const std::shared_ptr<const MobileSerialLinker> &linker,
+                           const MobileConstSharedVariableLinkerPtr &wrapper = {});
   // The input editor of a segment (none: a fresh source) or of a variable's source.
-  QWidget *buildInputVariableView(const std::shared_ptr<MobileInputLinker> &source,
-                                  const MobileSharedVariableLinkerPtr &wrapper = {});
+  QWidget *buildInputVariableView(const std::shared_ptr<const MobileInputLinker> &source,
+                                  const MobileConstSharedVariableLinkerPtr &wrapper = {});
   // The view of the selected shared variable; none shows only the picker row.
-  QWidget *buildSharedView(const MobileSharedVariableLinkerPtr &variable);
+  QWidget *buildSharedView(const MobileConstSharedVariableLinkerPtr &variable);
 
  private:
   void resyncSeed(const std::shared_ptr<const MobileShape> &shape);
   QWidget *buildEditor(const std::shared_ptr<const MobileShape> &shape);
-  SourceEditorProfile editorProfile(const MobileDataLinkerPtr &linker,
-                                    const MobileSharedVariableLinkerPtr &wrapper);
+  SourceEditorProfile editorProfile(const MobileConstDataLinkerPtr &linker,
+                                    const MobileConstSharedVariableLinkerPtr &wrapper);
   void openConstantSheet();
 
   // The combination the field was last seeded for: element, segment and its kind and

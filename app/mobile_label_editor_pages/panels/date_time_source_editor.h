@@ -22,6 +22,6 @@ QString localeOf(int region);
 // region's locale, the custom entry by name.
 QStringList formatLabels(const MobileDateTimeLinker &linker, const QDateTime &now);
 
-QWidget *build(const std::shared_ptr<MobileDateTimeLinker> &linker, const SourceEditorProfile &profile);
+QWidget *build(const std::shared_ptr<const MobileDateTimeLinker> &linker, const SourceEditorProfile &profile);
 
 }  // namespace date_time_source_editor

@@ -138,10 +138,10 @@ void toastOnlyXlsx() {
 
 }  // namespace
 
-ExcelSourceConfigView::ExcelSourceConfigView(Linker linker, std::function<void(const Linker &)> onChanged,
+ExcelSourceConfigView::ExcelSourceConfigView(HeldLinker linker, std::function<void(const Linker &)> onChanged,
                                              QWidget *parent)
     : QWidget(parent),
-      _param(linker ? std::move(linker) : std::make_shared<MobileExcelLinker>()),
+      _param(linker ? std::move(linker) : std::make_shared<const MobileExcelLinker>()),
       _onChanged(std::move(onChanged)) {
   setObjectName(QStringLiteral("excelSourceConfigView"));
   _watch = new core::Timer(this);
@@ -188,7 +188,7 @@ int ExcelSourceConfigView::columnCountFor(const MobileExcelLinker &of, const QSt
 }
 
 int ExcelSourceConfigView::maxDataRow() const {
-  const Linker &current = linker();
+  const HeldLinker current = linker();
   const auto data = MobileExcelCache::get(current->filePath);
   const ExcelSheetColumns *sheet = data ? data->allSheetsData.sheet(current->sheetName) : nullptr;
   const QStringList *cells =
@@ -200,7 +200,7 @@ int ExcelSourceConfigView::maxDataRow() const {
   return std::max(1, int(cells->size()) - (current->useFirstRowAsHeader ? 1 : 0));
 }
 
-void ExcelSourceConfigView::setLinker(Linker next) {
+void ExcelSourceConfigView::setLinker(HeldLinker next) {
   if (!next || next == _param) {
     return;
   }
@@ -208,7 +208,7 @@ void ExcelSourceConfigView::setLinker(Linker next) {
   if (!_param->filePath.isEmpty()) {
     _local.reset();
   }
-  const Linker &current = linker();
+  const HeldLinker current = linker();
   const QString rows =
       formatRowRanges(QList<int>(current->selectedRows.begin(), current->selectedRows.end()));
   _filterController.setText(rows);
@@ -452,7 +452,7 @@ QCoro::Task<> ExcelSourceConfigView::reloadCache() {
       co_return;
     }
     if (self->linker()->isLoaded()) {
-      self->emitChanged(self->linker());
+      self->emitChanged(self->copyOfLinker());
     }
   } catch (const std::exception &error) {
     if (self) {
@@ -624,7 +624,7 @@ QWidget *ExcelSourceConfigView::buildPreviewBox() {
   const int pad = qRound(units.w(12));
   column->setContentsMargins(pad, pad, pad, pad);
   column->setSpacing(qRound(units.h(6)));
-  const Linker &current = linker();
+  const HeldLinker current = linker();
   _previewValue = excelText(i18n::tr(QStringLiteral("mobileLabelEditorPreviewValue"),
                                      {{QStringLiteral("value"), current->getDisplayData(0)}}),
                             "#FFFFFF", units.sp(14));
@@ -640,7 +640,7 @@ void ExcelSourceConfigView::buildOrdinary(QVBoxLayout *column) {
   const ui_widgets::DesignUnits units = ui_widgets::DesignUnits::of(this);
   const QPointer<ExcelSourceConfigView> self(this);
   const int gap = qRound(units.h(12));
-  const Linker &current = linker();
+  const HeldLinker current = linker();
   const auto data = MobileExcelCache::get(current->filePath);
 
   column->addWidget(buildFileRow());

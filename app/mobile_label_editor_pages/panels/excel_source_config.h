@@ -34,6 +34,8 @@ class ExcelSourceConfigView : public QWidget {
 
  public:
   using Linker = std::shared_ptr<MobileExcelLinker>;
+  // The host's source, read only: a change goes to a copy.
+  using HeldLinker = std::shared_ptr<const MobileExcelLinker>;
   using Loader = std::function<QCoro::Task<QString>()>;
 
   // The most rows a sheet holds: the filter's bound while the column is not loaded.
@@ -41,14 +43,14 @@ class ExcelSourceConfigView : public QWidget {
   static constexpr qint64 kWatchIntervalMs = 200;
   static constexpr int kWatchTicks = 100;
 
-  ExcelSourceConfigView(Linker linker, std::function<void(const Linker &)> onChanged,
+  ExcelSourceConfigView(HeldLinker linker, std::function<void(const Linker &)> onChanged,
                         QWidget *parent = nullptr);
   ~ExcelSourceConfigView() override;
 
   // The host's new linker (its rebuild).
-  void setLinker(Linker linker);
+  void setLinker(HeldLinker linker);
   // The newest linker the view made, else the host's.
-  const Linker &linker() const { return _local ? _local : _param; }
+  HeldLinker linker() const { return _local ? HeldLinker(_local) : _param; }
   bool isBusy() const { return _busy; }
   bool isWatching() const;
   const QString &filterText() const { return _filterController.text(); }
@@ -103,7 +105,7 @@ class ExcelSourceConfigView : public QWidget {
   Linker copyOfLinker() const;
   bool hasCachedData() const;
 
-  Linker _param;
+  HeldLinker _param;
   Linker _local;
   std::function<void(const Linker &)> _onChanged;
   bool _busy = false;

@@ -30,21 +30,21 @@ std::shared_ptr<MobileInputLinker> freshSource() {
   return source;
 }
 
-QWidget *build(const std::shared_ptr<MobileInputLinker> &source, const SourceEditorProfile &profile,
+QWidget *build(const std::shared_ptr<const MobileInputLinker> &source, const SourceEditorProfile &profile,
                const std::function<QWidget *()> &defaultField) {
   const ui_widgets::DesignUnits units = source_editor_blocks::blockUnits();
   // The rules editor holds the shown source while the editor stands (a fresh one lives
-  // only here until an edit stores it); the fields' callbacks, which a text sheet may
-  // keep longer, do not.
-  const std::shared_ptr<MobileInputLinker> shown = source ? source : freshSource();
-  const std::weak_ptr<MobileInputLinker> weak = shown;
+  // only here until an edit stores it). Each edit changes a copy of the latest source,
+  // which the host stores.
+  const std::shared_ptr<const MobileInputLinker> shown = source ? source : freshSource();
   const auto apply = profile.apply;
-  const auto edit = [weak, apply](const std::function<void(MobileInputLinker &)> &set) {
-    if (const auto target = weak.lock()) {
-      set(*target);
-      if (apply) {
-        apply(target);
-      }
+  const auto latest = std::make_shared<std::shared_ptr<const MobileInputLinker>>(shown);
+  const auto edit = [latest, apply](const std::function<void(MobileInputLinker &)> &set) {
+    auto next = std::static_pointer_cast<MobileInputLinker>((*latest)->copyWith());
+    set(*next);
+    *latest = next;
+    if (apply) {
+      apply(next);
     }
   };
 

@@ -16,7 +16,7 @@ namespace input_source_editor {
 
 // defaultField: the host's own field for the default value (the text panel's one text
 // field); none: a small field of the host's kind on defaultValue.
-QWidget *build(const std::shared_ptr<MobileInputLinker> &source, const SourceEditorProfile &profile,
+QWidget *build(const std::shared_ptr<const MobileInputLinker> &source, const SourceEditorProfile &profile,
                const std::function<QWidget *()> &defaultField = {});
 
 // What a host shows when its selected segment is no input source yet: no prompt, the

@@ -69,7 +69,7 @@ QLabel *validationCaption(const QString &text, const ui_widgets::DesignUnits &un
 }  // namespace
 
 MobileInputValidationEditor::MobileInputValidationEditor(
-    QPointer<MobileLabelContentEditorController> controller, std::shared_ptr<MobileInputLinker> source,
+    QPointer<MobileLabelContentEditorController> controller, std::shared_ptr<const MobileInputLinker> source,
     std::function<void(const std::shared_ptr<MobileInputLinker> &)> onChanged, QWidget *parent)
     : QWidget(parent),
       _controller(std::move(controller)),
@@ -200,8 +200,10 @@ void MobileInputValidationEditor::rebuild() {
 }
 
 void MobileInputValidationEditor::apply(const std::function<void(MobileInputLinker &)> &change) {
-  change(*_source);
-  const auto source = _source;
+  // A copy of the source is changed and handed on; the host stores it.
+  auto source = std::static_pointer_cast<MobileInputLinker>(_source->copyWith());
+  change(*source);
+  _source = source;
   const QPointer<MobileInputValidationEditor> self(this);
   panel_callback_guard::run("MobileInputValidationEditor.apply", [&] {
     if (_onChanged) {

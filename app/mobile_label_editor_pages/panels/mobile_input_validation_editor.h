@@ -31,7 +31,7 @@ class MobileInputValidationEditor : public QWidget {
   static constexpr int kMaxLimitDigits = 6;
 
   MobileInputValidationEditor(QPointer<MobileLabelContentEditorController> controller,
-                              std::shared_ptr<MobileInputLinker> source,
+                              std::shared_ptr<const MobileInputLinker> source,
                               std::function<void(const std::shared_ptr<MobileInputLinker> &)> onChanged,
                               QWidget *parent = nullptr);
 
@@ -43,7 +43,7 @@ class MobileInputValidationEditor : public QWidget {
   // exceeds the most.
   static void applyLimitText(MobileInputLinker &source, bool minimum, const QString &text);
 
-  const std::shared_ptr<MobileInputLinker> &source() const { return _source; }
+  const std::shared_ptr<const MobileInputLinker> &source() const { return _source; }
   // Shows the source as it is now.
   void rebuild();
 
@@ -71,7 +71,7 @@ class MobileInputValidationEditor : public QWidget {
   QWidget *field(const QString &label, LauncherField *&slot, Field which);
 
   QPointer<MobileLabelContentEditorController> _controller;
-  std::shared_ptr<MobileInputLinker> _source;
+  std::shared_ptr<const MobileInputLinker> _source;
   std::function<void(const std::shared_ptr<MobileInputLinker> &)> _onChanged;
   ui_widgets::SwitchWidget *_required = nullptr;
   LauncherField *_minimum = nullptr;

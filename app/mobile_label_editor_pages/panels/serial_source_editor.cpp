@@ -101,7 +101,7 @@ QLabel *resetErrorLine(const QString &text, const QString &id) {
 // linker, which then reaches the barcode even when it was made from the shape), step,
 // direction and, while incrementing, the reset rule, each through mutateSerial. A tap on
 // the direction already chosen does nothing.
-QWidget *buildReduced(const std::shared_ptr<MobileSerialLinker> &linker, const SourceEditorProfile &profile) {
+QWidget *buildReduced(const std::shared_ptr<const MobileSerialLinker> &linker, const SourceEditorProfile &profile) {
   const ui_widgets::DesignUnits units = source_editor_blocks::blockUnits();
   auto *editor = new QWidget;
   QVBoxLayout *column = editorColumn(editor);
@@ -181,7 +181,7 @@ QStringList characterSetLabels() {
           i18n::tr(QStringLiteral("mobileLabelEditorSerialTypeUserDefined"))};
 }
 
-QWidget *build(const std::shared_ptr<MobileSerialLinker> &linker, const SourceEditorProfile &profile) {
+QWidget *build(const std::shared_ptr<const MobileSerialLinker> &linker, const SourceEditorProfile &profile) {
   if (linker && profile.mutateSerial) {
     return buildReduced(linker, profile);
   }

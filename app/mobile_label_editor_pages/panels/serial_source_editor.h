@@ -16,6 +16,6 @@ namespace serial_source_editor {
 // The labels of the character sets, in the order of the stored type.
 QStringList characterSetLabels();
 
-QWidget *build(const std::shared_ptr<MobileSerialLinker> &linker, const SourceEditorProfile &profile);
+QWidget *build(const std::shared_ptr<const MobileSerialLinker> &linker, const SourceEditorProfile &profile);
 
 }  // namespace serial_source_editor

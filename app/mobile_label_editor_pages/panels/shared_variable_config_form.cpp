@@ -59,12 +59,27 @@ SourceEditorProfile SharedVariableConfigForm::editorProfile() {
   profile.datePreview = SourceEditorProfile::Preview::linker;
   profile.serialPreview = SourceEditorProfile::Preview::linker;
   const QPointer<SharedVariableConfigForm> self(this);
-  profile.apply = [self](const MobileDataLinkerPtr &) {
-    if (self) {
+  profile.apply = [self](const MobileDataLinkerPtr &edited) {
+    if (self && edited) {
+      self->takeEdit(*edited);
       self->apply();
     }
   };
   return profile;
+}
+
+void SharedVariableConfigForm::takeEdit(const MobileDataLinker &edited) {
+  // The editors change a copy; the form's own source (a draft, never the label's) takes it
+  // in place, so the dialog that holds the source sees the edit.
+  if (auto date = std::dynamic_pointer_cast<MobileDateTimeLinker>(_source)) {
+    if (const auto *changed = dynamic_cast<const MobileDateTimeLinker *>(&edited)) {
+      *date = *changed;
+    }
+  } else if (auto serial = std::dynamic_pointer_cast<MobileSerialLinker>(_source)) {
+    if (const auto *changed = dynamic_cast<const MobileSerialLinker *>(&edited)) {
+      *serial = *changed;
+    }
+  }
 }
 
 void SharedVariableConfigForm::buildSourceEditor() {

@@ -41,6 +41,7 @@ class SharedVariableConfigForm : public QWidget {
   SourceEditorProfile editorProfile();
   void buildSourceEditor();
   void apply();
+  void takeEdit(const MobileDataLinker &edited);
 
   MobileDataLinkerPtr _source;
   std::function<void()> _onChanged;

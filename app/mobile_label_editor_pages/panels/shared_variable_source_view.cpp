@@ -1,6 +1,8 @@
 #include "mobile_label_editor_pages/panels/shared_variable_source_view.h"
 
 #include "i18n/app_localization.h"
+#include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
+#include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/data/mobile_date_time_linker.h"
 #include "mobile_label_editor/data/mobile_serial_linker.h"
 #include "mobile_label_editor/document/mobile_label_document.h"
@@ -26,7 +28,7 @@ int sharedViewPx(qreal v) {
   return int(std::lround(v));
 }
 
-QWidget *pickerRow(const MobileSharedVariableLinkerPtr &variable, const SharedVariableViewHost &host) {
+QWidget *pickerRow(const MobileConstSharedVariableLinkerPtr &variable, const SharedVariableViewHost &host) {
   const ui_widgets::DesignUnits units = source_editor_blocks::blockUnits();
   auto *button =
       new QPushButton(i18n::tr(variable ? QStringLiteral("mobileDataSourceChange")
@@ -53,12 +55,10 @@ QWidget *pickerRow(const MobileSharedVariableLinkerPtr &variable, const SharedVa
 
 // The value editor of a constant source, or of a new empty one for a class outside the
 // kinds, which takes the variable's place at the first edit.
-QWidget *valueEditor(const MobileSharedVariableLinkerPtr &variable, const SharedVariableViewHost &host) {
+QWidget *valueEditor(const MobileConstSharedVariableLinkerPtr &variable, const SharedVariableViewHost &host) {
   const ui_widgets::DesignUnits units = source_editor_blocks::blockUnits();
-  auto constant = std::dynamic_pointer_cast<MobileConstLinker>(variable->internalLinker);
-  if (!constant) {
-    constant = std::make_shared<MobileConstLinker>();
-  }
+  const auto held = std::dynamic_pointer_cast<const MobileConstLinker>(variable->internalLinker);
+  const QString shown = held ? held->constData : QString();
   auto *editor = new QWidget;
   editor->setObjectName(QStringLiteral("sharedValueEditor"));
   auto *column = new QVBoxLayout(editor);
@@ -67,33 +67,27 @@ QWidget *valueEditor(const MobileSharedVariableLinkerPtr &variable, const Shared
   if (!host.barcodeLayout) {
     column->addWidget(source_editor_blocks::panelLabel(i18n::tr(QStringLiteral("mobileLabelEditorValue"))));
   }
-  const std::weak_ptr<MobileSharedVariableLinker> weakVariable = variable;
-  QWidget *field =
-      source_editor_blocks::smallField(host.fieldProfile, constant->constData, host.valueHint,
-                                       [weakVariable, constant, store = host.store](const QString &text) {
-                                         const auto target = weakVariable.lock();
-                                         if (!target) {
-                                           return;
-                                         }
-                                         constant->constData = text;
-                                         target->internalLinker = constant;
-                                         if (store) {
-                                           store(target);
-                                         }
-                                       });
+  const std::weak_ptr<const MobileSharedVariableLinker> weakVariable = variable;
+  QWidget *field = source_editor_blocks::smallField(host.fieldProfile, shown, host.valueHint,
+                                                    [weakVariable, host](const QString &text) {
+                                                      if (const auto target = weakVariable.lock()) {
+                                                        storeSource(target, std::make_shared<MobileConstLinker>(text),
+                                                                    host);
+                                                      }
+                                                    });
   field->setObjectName(QStringLiteral("sharedValueField"));
   column->addWidget(field);
   return editor;
 }
 
-LabelEditorDropdownParams kindParams(const MobileSharedVariableLinkerPtr &variable,
+LabelEditorDropdownParams kindParams(const MobileConstSharedVariableLinkerPtr &variable,
                                      const SharedVariableViewHost &host) {
   LabelEditorDropdownParams kinds;
   kinds.width = host.barcodeLayout ? 180 : 200;
   kinds.height = 42;
   kinds.items = shared_variable_picker::sharedInternalTypeNames();
   kinds.selectedIndex = shared_variable_picker::internalKindIndex(variable->internalLinker.get());
-  const std::weak_ptr<MobileSharedVariableLinker> weakVariable = variable;
+  const std::weak_ptr<const MobileSharedVariableLinker> weakVariable = variable;
   kinds.onChanged = [weakVariable, host](int kind) {
     if (const auto target = weakVariable.lock()) {
       changeInternalType(target, kind, host);
@@ -109,7 +103,7 @@ QLabel *greyLine(const QString &text, const QString &id) {
   return line;
 }
 
-QWidget *buildBarcodeView(const MobileSharedVariableLinkerPtr &variable, const SharedVariableViewHost &host) {
+QWidget *buildBarcodeView(const MobileConstSharedVariableLinkerPtr &variable, const SharedVariableViewHost &host) {
   const ui_widgets::DesignUnits units = source_editor_blocks::blockUnits();
   auto *view = new QWidget;
   view->setObjectName(QStringLiteral("sharedVariableView"));
@@ -164,26 +158,25 @@ QWidget *buildBarcodeView(const MobileSharedVariableLinkerPtr &variable, const S
 
 }  // namespace
 
-bool changeInternalType(const MobileSharedVariableLinkerPtr &variable, int kind,
+bool storeSource(const MobileConstSharedVariableLinkerPtr &variable, const MobileDataLinkerPtr &source,
+                 const SharedVariableViewHost &host) {
+  if (!variable || !host.controller || !host.controller->codes().changeSharedVariableSource(*variable, source)) {
+    return false;
+  }
+  if (host.store) {
+    host.store(variable);
+  }
+  return true;
+}
+
+bool changeInternalType(const MobileConstSharedVariableLinkerPtr &variable, int kind,
                         const SharedVariableViewHost &host) {
   if (!variable || kind == shared_variable_picker::internalKindIndex(variable->internalLinker.get())) {
     return false;
   }
   const QString seed = variable->internalLinker ? variable->internalLinker->getDisplayData(0) : QString();
-  QPointer<MobileLabelDocument> document = mobile_label_editor_parts::documentOf(host.controller);
-  std::shared_ptr<MobileEditorState> before;
-  if (document) {
-    document->pushUndoState();
-    before = document->undoStack().empty() ? nullptr : document->undoStack().back();
-  }
-  variable->internalLinker = shared_variable_picker::createSharedInternalLinker(kind, seed);
-  if (host.store) {
-    host.store(variable);
-  }
-  // A store that records a state of its own (a code's data changed) would take it after
-  // the change was made: the kind change is the one step recorded before it.
-  if (document) {
-    document->dropUndoStepsAfter(before);
+  if (!storeSource(variable, shared_variable_picker::createSharedInternalLinker(kind, seed), host)) {
+    return false;
   }
   if (host.afterKindChange) {
     host.afterKindChange();
@@ -191,26 +184,16 @@ bool changeInternalType(const MobileSharedVariableLinkerPtr &variable, int kind,
   return true;
 }
 
-QWidget *buildInternalConfig(const MobileSharedVariableLinkerPtr &variable,
+QWidget *buildInternalConfig(const MobileConstSharedVariableLinkerPtr &variable,
                              const SharedVariableViewHost &host) {
   const MobileDataLinker *internal = variable->internalLinker.get();
-  if (auto sheet = std::dynamic_pointer_cast<MobileExcelLinker>(variable->internalLinker)) {
-    const std::weak_ptr<MobileSharedVariableLinker> weakVariable = variable;
-    return new ExcelSourceConfigView(sheet,
-                                     [weakVariable, before = host.fieldProfile.beforeChange,
-                                      store = host.store](const ExcelSourceConfigView::Linker &changed) {
-                                       const auto target = weakVariable.lock();
-                                       if (!target || !changed) {
-                                         return;
-                                       }
-                                       if (before) {
-                                         before();
-                                       }
-                                       target->internalLinker = changed;
-                                       if (store) {
-                                         store(target);
-                                       }
-                                     });
+  if (auto sheet = std::dynamic_pointer_cast<const MobileExcelLinker>(variable->internalLinker)) {
+    const std::weak_ptr<const MobileSharedVariableLinker> weakVariable = variable;
+    return new ExcelSourceConfigView(sheet, [weakVariable, host](const ExcelSourceConfigView::Linker &changed) {
+      if (const auto target = weakVariable.lock(); target && changed) {
+        storeSource(target, changed, host);
+      }
+    });
   }
   if ((dynamic_cast<const MobileInputLinker *>(internal) ||
        dynamic_cast<const MobileDateTimeLinker *>(internal) ||
@@ -221,7 +204,7 @@ QWidget *buildInternalConfig(const MobileSharedVariableLinkerPtr &variable,
   return valueEditor(variable, host);
 }
 
-QWidget *build(const MobileSharedVariableLinkerPtr &variable, const SharedVariableViewHost &host) {
+QWidget *build(const MobileConstSharedVariableLinkerPtr &variable, const SharedVariableViewHost &host) {
   if (host.barcodeLayout) {
     return buildBarcodeView(variable, host);
   }

@@ -24,12 +24,12 @@ struct SharedVariableViewHost {
   SourceEditorProfile fieldProfile;
   // The picker row's button: the host awaits the picker and stores what it gives.
   std::function<void()> pickAnother;
-  // Stores the variable after its internal source changed, refreshes the controller's
-  // shared variables and rebuilds.
-  std::function<void(const MobileSharedVariableLinkerPtr &)> store;
+  // After the label's operation gave the variable a new source (one undo step, every user
+  // resynced): refreshes the controller's shared variables and rebuilds.
+  std::function<void(const MobileConstSharedVariableLinkerPtr &)> store;
   // The host's input, date and time or serial editor on the variable's source, with the
   // variable as the wrapper that is stored.
-  std::function<QWidget *(const MobileSharedVariableLinkerPtr &)> wrappedEditor;
+  std::function<QWidget *(const MobileConstSharedVariableLinkerPtr &)> wrappedEditor;
   // After a kind change has been stored (the text panel refills its field).
   std::function<void()> afterKindChange;
   // The linear barcode panel's form of the view: one rounded box with the variable's
@@ -45,31 +45,35 @@ struct SharedVariableViewHost {
 // barcode panel's form: a notice box).
 namespace shared_variable_source_view {
 
-QWidget *build(const MobileSharedVariableLinkerPtr &variable, const SharedVariableViewHost &host);
+QWidget *build(const MobileConstSharedVariableLinkerPtr &variable, const SharedVariableViewHost &host);
 // The editor of the variable's own source, by its class.
-QWidget *buildInternalConfig(const MobileSharedVariableLinkerPtr &variable,
+QWidget *buildInternalConfig(const MobileConstSharedVariableLinkerPtr &variable,
                              const SharedVariableViewHost &host);
-// Gives the variable a new source of another kind, seeded with the current value, as
-// one undo step; the same kind changes nothing. True when it changed.
-bool changeInternalType(const MobileSharedVariableLinkerPtr &variable, int kind,
+// Gives the variable a new source of another kind, seeded with the current value, through
+// the label's operation (one undo step); the same kind changes nothing. True when it changed.
+bool changeInternalType(const MobileConstSharedVariableLinkerPtr &variable, int kind,
                         const SharedVariableViewHost &host);
+
+// Gives the variable the source through the label's operation and tells the host.
+bool storeSource(const MobileConstSharedVariableLinkerPtr &variable, const MobileDataLinkerPtr &source,
+                 const SharedVariableViewHost &host);
 
 // A panel's own input, date and time and serial editors (buildInputVariableView,
 // buildDateTimeView, buildSerialView) on a variable's source, the variable as wrapper.
 template <class Panel>
-std::function<QWidget *(const MobileSharedVariableLinkerPtr &)> panelEditors(QPointer<Panel> panel) {
-  return [panel](const MobileSharedVariableLinkerPtr &wrapper) -> QWidget * {
+std::function<QWidget *(const MobileConstSharedVariableLinkerPtr &)> panelEditors(QPointer<Panel> panel) {
+  return [panel](const MobileConstSharedVariableLinkerPtr &wrapper) -> QWidget * {
     if (!panel || !wrapper) {
       return new QWidget;
     }
-    const MobileDataLinkerPtr &internal = wrapper->internalLinker;
-    if (auto input = std::dynamic_pointer_cast<MobileInputLinker>(internal)) {
+    const MobileConstDataLinkerPtr &internal = wrapper->internalLinker;
+    if (auto input = std::dynamic_pointer_cast<const MobileInputLinker>(internal)) {
       return panel->buildInputVariableView(input, wrapper);
     }
-    if (auto date = std::dynamic_pointer_cast<MobileDateTimeLinker>(internal)) {
+    if (auto date = std::dynamic_pointer_cast<const MobileDateTimeLinker>(internal)) {
       return panel->buildDateTimeView(date, wrapper);
     }
-    if (auto serial = std::dynamic_pointer_cast<MobileSerialLinker>(internal)) {
+    if (auto serial = std::dynamic_pointer_cast<const MobileSerialLinker>(internal)) {
       return panel->buildSerialView(serial, wrapper);
     }
     return new QWidget;

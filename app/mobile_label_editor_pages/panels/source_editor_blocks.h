@@ -104,13 +104,8 @@ struct SourceEditorProfile {
   std::function<void(const std::function<void(MobileSerialLinker &)> &)> mutateSerial;
   // Opens the text sheets of the sheet-edited fields.
   QPointer<MobileLabelContentEditorController> controller;
-  // Each change goes to a copy of the source, which then stands for it: the host's
-  // store records its undo state while it still holds the unchanged one.
-  bool copyOnWrite = false;
-  // Runs just before a source is changed in place, so the host can keep the document as
-  // it was for the undo state its store may record afterwards.
-  std::function<void()> beforeChange;
-  // Hands the changed source on (the one edited, or its copy); the host rebuilds.
+  // Hands the changed copy of the source on; the host stores it through the label's
+  // operations (one undo step) and rebuilds.
   std::function<void(const MobileDataLinkerPtr &)> apply;
 };
 
@@ -127,35 +122,20 @@ QWidget *smallField(const SourceEditorProfile &profile, const QString &value, co
                     std::vector<MobileTextInputFormatter> inputFormatters = {},
                     MobileTextEditingController *hostHolder = nullptr);
 
-// The editors' one way to change their source: set runs on the source (or, with
-// copyOnWrite, on a copy of the latest one) and the result is applied.
+// The editors' one way to change their source, which they read const: set runs on a copy of
+// the latest one, which is then applied (a held source changes only through its holder).
 template <typename Linker>
 std::function<void(const std::function<void(Linker &)> &)> sourceChanger(
-    const std::shared_ptr<Linker> &linker, const SourceEditorProfile &profile) {
-  if (profile.copyOnWrite) {
-    auto latest = std::make_shared<std::shared_ptr<Linker>>(linker);
-    return [latest, apply = profile.apply](const std::function<void(Linker &)> &set) {
-      auto next = std::static_pointer_cast<Linker>((*latest)->copyWith());
-      set(*next);
-      *latest = next;
-      if (apply) {
-        apply(next);
-      }
-    };
-  }
-  std::weak_ptr<Linker> weak = linker;
-  return
-      [weak, before = profile.beforeChange, apply = profile.apply](const std::function<void(Linker &)> &set) {
-        if (auto target = weak.lock()) {
-          if (before) {
-            before();
-          }
-          set(*target);
-          if (apply) {
-            apply(target);
-          }
-        }
-      };
+    const std::shared_ptr<const Linker> &linker, const SourceEditorProfile &profile) {
+  auto latest = std::make_shared<std::shared_ptr<const Linker>>(linker);
+  return [latest, apply = profile.apply](const std::function<void(Linker &)> &set) {
+    auto next = std::static_pointer_cast<Linker>((*latest)->copyWith());
+    set(*next);
+    *latest = next;
+    if (apply) {
+      apply(next);
+    }
+  };
 }
 
 }  // namespace source_editor_blocks

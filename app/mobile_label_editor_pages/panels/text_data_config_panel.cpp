@@ -78,7 +78,7 @@ bool sameObject(const std::weak_ptr<const MobileShape> &a, const std::shared_ptr
   return !a.owner_before(b) && !b.owner_before(a) && (b == nullptr || !a.expired());
 }
 
-bool sameObject(const std::weak_ptr<MobileDataLinker> &a, const MobileDataLinkerPtr &b) {
+bool sameObject(const std::weak_ptr<const MobileDataLinker> &a, const MobileConstDataLinkerPtr &b) {
   return !a.owner_before(b) && !b.owner_before(a) && (b == nullptr || !a.expired());
 }
 
@@ -158,7 +158,7 @@ int TextDataConfigPanel::linkerIndex() const {
   return std::clamp(_controller->codes().selectedLinkerIndex(), 0, int(shape->dataLinkers.size()) - 1);
 }
 
-MobileDataLinkerPtr TextDataConfigPanel::currentLinker() const {
+MobileConstDataLinkerPtr TextDataConfigPanel::currentLinker() const {
   const std::shared_ptr<const MobileShape> shape = selectedShape();
   if (!shape || shape->dataLinkers.empty()) {
     return nullptr;
@@ -183,7 +183,7 @@ int TextDataConfigPanel::currentMenuIndex() const {
 }
 
 QString TextDataConfigPanel::currentText() const {
-  const MobileDataLinkerPtr linker = currentLinker();
+  const MobileConstDataLinkerPtr linker = currentLinker();
   if (dynamic_cast<const MobileExcelLinker *>(linker.get()) ||
       dynamic_cast<const MobileSharedVariableLinker *>(linker.get())) {
     return linker->getDisplayData(0);
@@ -202,28 +202,32 @@ void TextDataConfigPanel::onTextChanged() {
     return;
   }
   const QString text = _text.text();
-  const MobileDataLinkerPtr linker = currentLinker();
-  if (dynamic_cast<MobileSharedVariableLinker *>(linker.get()) ||
-      dynamic_cast<MobileExcelLinker *>(linker.get())) {
+  const MobileConstDataLinkerPtr linker = currentLinker();
+  if (dynamic_cast<const MobileSharedVariableLinker *>(linker.get()) ||
+      dynamic_cast<const MobileExcelLinker *>(linker.get())) {
     return;  // edited only in their own editors
   }
   _controller->editing().setPendingTextContent(text);
-  MobileDataLinker *segment = linker.get();
-  if (dynamic_cast<MobileConstLinker *>(segment) || dynamic_cast<MobileSerialLinker *>(segment) ||
-      dynamic_cast<MobileInputLinker *>(segment)) {
+  const MobileDataLinker *segment = linker.get();
+  if (dynamic_cast<const MobileConstLinker *>(segment) || dynamic_cast<const MobileSerialLinker *>(segment) ||
+      dynamic_cast<const MobileInputLinker *>(segment)) {
     // The same text as the segment's is no edit: storing it again would refresh the
     // shapes and mark an unchanged document as changed.
     if (editableTextOf(segment) == text) {
       return;
     }
-    if (auto *c = dynamic_cast<MobileConstLinker *>(segment)) {
+    // The segment with the typed text, a copy that takes its place.
+    const MobileDataLinkerPtr next = segment->copyWith();
+    if (auto *c = dynamic_cast<MobileConstLinker *>(next.get())) {
       c->constData = text;
-    } else if (auto *s = dynamic_cast<MobileSerialLinker *>(segment)) {
+    } else if (auto *s = dynamic_cast<MobileSerialLinker *>(next.get())) {
       s->serialData = text;
-    } else if (auto *i = dynamic_cast<MobileInputLinker *>(segment)) {
+    } else if (auto *i = dynamic_cast<MobileInputLinker *>(next.get())) {
       i->defaultValue = text;
     }
-    _controller->codes().replaceLinkerInSelectedShape(linkerIndex(), linker);
+    _filledLinker = next;
+    _controller->document().pushUndoState();
+    _controller->codes().replaceLinkerInSelectedShape(linkerIndex(), next);
     syncTextContentToShape();
     return;
   }
@@ -245,7 +249,7 @@ void TextDataConfigPanel::syncTextContentToShape() {
     _controller->editing().updateSelectedTextShapeContent(text);
     return;
   }
-  for (const MobileDataLinkerPtr &segment : shape->dataLinkers) {
+  for (const MobileConstDataLinkerPtr &segment : shape->dataLinkers) {
     const MobileDataLinker *source = segment.get();
     if (const auto *shared = dynamic_cast<const MobileSharedVariableLinker *>(source)) {
       source = shared->internalLinker.get();
@@ -350,45 +354,33 @@ void TextDataConfigPanel::removeLinker(int index) {
   rebuild();
 }
 
-std::optional<nlohmann::ordered_json> TextDataConfigPanel::heldSegmentJson(
-    const std::shared_ptr<MobileEditorState> &state) const {
+std::optional<nlohmann::ordered_json> TextDataConfigPanel::heldSegmentJson() const {
   const std::size_t index = std::size_t(linkerIndex());
-  const auto segmentOf = [index](const MobileShape *shape) -> std::optional<nlohmann::ordered_json> {
-    if (!shape || index >= shape->dataLinkers.size() || !shape->dataLinkers[index]) {
-      return std::nullopt;
-    }
-    return shape->dataLinkers[index]->toJson();
-  };
-  if (!state) {
-    return segmentOf(selectedShape().get());
-  }
-  const int selected = state->selectedShapeIndex;
-  if (selected < 0 || selected >= int(state->shapes.size())) {
+  const std::shared_ptr<const MobileShape> shape = selectedShape();
+  if (!shape || index >= shape->dataLinkers.size() || !shape->dataLinkers[index]) {
     return std::nullopt;
   }
-  return segmentOf(state->shapes[std::size_t(selected)].get());
+  return shape->dataLinkers[index]->toJson();
 }
 
-void TextDataConfigPanel::updateCurrentLinker(const MobileDataLinkerPtr &linker,
-                                              const MobileSharedVariableLinkerPtr &wrapper) {
+void TextDataConfigPanel::updateCurrentLinker(const MobileDataLinkerPtr &linker) {
   if (!_controller) {
     return;
   }
-  // One undo step per change: recorded before it, or, after a change made in place, the
-  // document as it was before that change. A value set to the one it had (a number sheet
-  // reports its first, unchanged text) is no step.
-  const std::shared_ptr<MobileEditorState> before = std::exchange(*_beforeInPlaceChange, nullptr);
-  const MobileDataLinkerPtr next = wrapper ? MobileDataLinkerPtr(wrapper) : linker;
-  const bool changes = !next || heldSegmentJson(before) != std::optional(next->toJson());
-  _controller->document().recordInPlaceChange(before, [&] {
-    if (changes) {
-      _controller->document().pushUndoState();
-    }
-    _controller->codes().replaceLinkerInSelectedShape(linkerIndex(), next);
-  });
-  if (wrapper) {
+  // Record, then change: one undo step per change. A value set to the one it had (a
+  // number sheet reports its first, unchanged text) is no step.
+  if (!linker || heldSegmentJson() != std::optional(linker->toJson())) {
+    _controller->document().pushUndoState();
+  }
+  _controller->codes().replaceLinkerInSelectedShape(linkerIndex(), linker);
+  if (dynamic_cast<const MobileSharedVariableLinker *>(linker.get())) {
     _controller->codes().refreshSharedLinkers();
   }
+  syncTextContentToShape();
+  rebuild();
+}
+
+void TextDataConfigPanel::afterSharedVariableChange() {
   syncTextContentToShape();
   rebuild();
 }
@@ -429,7 +421,7 @@ QCoro::Task<> TextDataConfigPanel::pickAnotherSharedVariable() {
     if (!self || !picked) {
       co_return;
     }
-    updateCurrentLinker(picked, picked);
+    updateCurrentLinker(picked);
     fillFieldFromModel();
   } catch (const std::exception &e) {
     logTextSourceFailure("shared variable", e);
@@ -442,7 +434,7 @@ QCoro::Task<> TextDataConfigPanel::changeLinkerType(int type) {
     co_return;
   }
   const std::shared_ptr<const MobileShape> shape = selectedShape();
-  const MobileDataLinkerPtr current = currentLinker();
+  const MobileConstDataLinkerPtr current = currentLinker();
   const bool hasSegments = shape && !shape->dataLinkers.empty();
   bool snapshot = false;
   if (const auto *sheet = dynamic_cast<const MobileExcelLinker *>(current.get())) {
@@ -623,8 +615,8 @@ QWidget *TextDataConfigPanel::buildChipRow() {
 
 QWidget *TextDataConfigPanel::buildConfigContent() {
   QPointer<TextDataConfigPanel> self(this);
-  const MobileDataLinkerPtr linker = currentLinker();
-  if (auto sheet = std::dynamic_pointer_cast<MobileExcelLinker>(linker)) {
+  const MobileConstDataLinkerPtr linker = currentLinker();
+  if (auto sheet = std::dynamic_pointer_cast<const MobileExcelLinker>(linker)) {
     return new ExcelSourceConfigView(sheet, [self](const ExcelSourceConfigView::Linker &changed) {
       if (self) {
         self->updateCurrentLinker(changed);
@@ -632,16 +624,16 @@ QWidget *TextDataConfigPanel::buildConfigContent() {
       }
     });
   }
-  if (auto serial = std::dynamic_pointer_cast<MobileSerialLinker>(linker)) {
+  if (auto serial = std::dynamic_pointer_cast<const MobileSerialLinker>(linker)) {
     return buildSerialView(serial);
   }
-  if (auto date = std::dynamic_pointer_cast<MobileDateTimeLinker>(linker)) {
+  if (auto date = std::dynamic_pointer_cast<const MobileDateTimeLinker>(linker)) {
     return buildDateTimeView(date);
   }
-  if (auto input = std::dynamic_pointer_cast<MobileInputLinker>(linker)) {
+  if (auto input = std::dynamic_pointer_cast<const MobileInputLinker>(linker)) {
     return buildInputVariableView(input);
   }
-  if (auto shared = std::dynamic_pointer_cast<MobileSharedVariableLinker>(linker)) {
+  if (auto shared = std::dynamic_pointer_cast<const MobileSharedVariableLinker>(linker)) {
     return buildSharedVariableView(shared);
   }
   LauncherFieldParams field;
@@ -677,8 +669,8 @@ QWidget *TextDataConfigPanel::buildConfigContent() {
   return block;
 }
 
-SourceEditorProfile TextDataConfigPanel::editorProfile(const MobileDataLinkerPtr &,
-                                                       const MobileSharedVariableLinkerPtr &wrapper) {
+SourceEditorProfile TextDataConfigPanel::editorProfile(const MobileConstDataLinkerPtr &,
+                                                       const MobileConstSharedVariableLinkerPtr &wrapper) {
   SourceEditorProfile profile;
   profile.dateOffsetId = QStringLiteral("date_offset");
   profile.hourOffsetId = QStringLiteral("time_offset_h");
@@ -688,26 +680,28 @@ SourceEditorProfile TextDataConfigPanel::editorProfile(const MobileDataLinkerPtr
   profile.serialPreview = SourceEditorProfile::Preview::none;
   profile.controller = _controller;
   QPointer<TextDataConfigPanel> self(this);
-  profile.beforeChange = [controller = _controller, before = _beforeInPlaceChange] {
-    if (controller) {
-      *before = controller->document().beginInPlaceChange();
-    }
-  };
+  // Each change is a copy: the text's own segment is replaced by it, a variable's source
+  // goes through the label's operation, where every user sees it; either is one undo step.
   profile.apply = [self, wrapper](const MobileDataLinkerPtr &edited) {
-    if (self) {
-      self->updateCurrentLinker(edited, wrapper);
+    if (!self || !edited) {
+      return;
+    }
+    if (!wrapper) {
+      self->updateCurrentLinker(edited);
+    } else if (self->_controller && self->_controller->codes().changeSharedVariableSource(*wrapper, edited)) {
+      self->afterSharedVariableChange();
     }
   };
   return profile;
 }
 
-QWidget *TextDataConfigPanel::buildDateTimeView(const std::shared_ptr<MobileDateTimeLinker> &linker,
-                                                const MobileSharedVariableLinkerPtr &wrapper) {
+QWidget *TextDataConfigPanel::buildDateTimeView(const std::shared_ptr<const MobileDateTimeLinker> &linker,
+                                                const MobileConstSharedVariableLinkerPtr &wrapper) {
   return date_time_source_editor::build(linker, editorProfile(linker, wrapper));
 }
 
-QWidget *TextDataConfigPanel::buildSerialView(const std::shared_ptr<MobileSerialLinker> &linker,
-                                              const MobileSharedVariableLinkerPtr &wrapper) {
+QWidget *TextDataConfigPanel::buildSerialView(const std::shared_ptr<const MobileSerialLinker> &linker,
+                                              const MobileConstSharedVariableLinkerPtr &wrapper) {
   SourceEditorProfile profile = editorProfile(linker, wrapper);
   if (!wrapper) {
     // The element's own serial starts from the panel's one text field, which the
@@ -741,8 +735,8 @@ QWidget *TextDataConfigPanel::buildTextField(const QString &hint) {
   return launcher;
 }
 
-QWidget *TextDataConfigPanel::buildInputVariableView(const std::shared_ptr<MobileInputLinker> &source,
-                                                     const MobileSharedVariableLinkerPtr &wrapper) {
+QWidget *TextDataConfigPanel::buildInputVariableView(const std::shared_ptr<const MobileInputLinker> &source,
+                                                     const MobileConstSharedVariableLinkerPtr &wrapper) {
   std::function<QWidget *()> defaultField;
   if (!wrapper) {
     // The element's own input shows its default in the panel's one text field, whose
@@ -755,7 +749,7 @@ QWidget *TextDataConfigPanel::buildInputVariableView(const std::shared_ptr<Mobil
   return input_source_editor::build(source, editorProfile(source, wrapper), defaultField);
 }
 
-QWidget *TextDataConfigPanel::buildSharedVariableView(const MobileSharedVariableLinkerPtr &variable) {
+QWidget *TextDataConfigPanel::buildSharedVariableView(const MobileConstSharedVariableLinkerPtr &variable) {
   QPointer<TextDataConfigPanel> self(this);
   SharedVariableViewHost host;
   host.controller = _controller;
@@ -770,9 +764,9 @@ QWidget *TextDataConfigPanel::buildSharedVariableView(const MobileSharedVariable
       }(self);
     }
   };
-  host.store = [self](const MobileSharedVariableLinkerPtr &changed) {
-    if (self && changed) {
-      self->updateCurrentLinker(changed->internalLinker, changed);
+  host.store = [self](const MobileConstSharedVariableLinkerPtr &) {
+    if (self) {
+      self->afterSharedVariableChange();
     }
   };
   host.wrappedEditor = shared_variable_source_view::panelEditors(self);

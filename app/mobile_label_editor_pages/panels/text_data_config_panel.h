@@ -8,7 +8,6 @@
 #include <QPointer>
 #include <QWidget>
 
-struct MobileEditorState;
 
 #include <functional>
 #include <memory>
@@ -43,7 +42,7 @@ class TextDataConfigPanel : public QWidget {
 
   std::shared_ptr<const MobileShape> selectedShape() const;
   int linkerIndex() const;
-  MobileDataLinkerPtr currentLinker() const;
+  MobileConstDataLinkerPtr currentLinker() const;
   int currentTypeIndex() const;
   int currentMenuIndex() const;
   QString currentText() const;
@@ -57,20 +56,22 @@ class TextDataConfigPanel : public QWidget {
   QCoro::Task<> handleDataSourceMenuTap(int index);
   QCoro::Task<> changeLinkerType(int type);
   // An editor's changed segment (or the shared variable wrapping it) put in place.
-  void updateCurrentLinker(const MobileDataLinkerPtr &linker,
-                           const MobileSharedVariableLinkerPtr &wrapper = {});
+  // Stores linker as the panel's segment, one undo step.
+  void updateCurrentLinker(const MobileDataLinkerPtr &linker);
+  // After the label's operation gave a shared variable of the text a new source.
+  void afterSharedVariableChange();
 
   void rebuild();
   // The date and time and the serial editors of a segment, or of the one inside a
   // shared variable (wrapper), applied through this panel.
-  QWidget *buildDateTimeView(const std::shared_ptr<MobileDateTimeLinker> &linker,
-                             const MobileSharedVariableLinkerPtr &wrapper = {});
-  QWidget *buildSerialView(const std::shared_ptr<MobileSerialLinker> &linker,
-                           const MobileSharedVariableLinkerPtr &wrapper = {});
-  QWidget *buildInputVariableView(const std::shared_ptr<MobileInputLinker> &source,
-                                  const MobileSharedVariableLinkerPtr &wrapper = {});
+  QWidget *buildDateTimeView(const std::shared_ptr<const MobileDateTimeLinker> &linker,
+                             const MobileConstSharedVariableLinkerPtr &wrapper = {});
+  QWidget *buildSerialView(const std::shared_ptr<const MobileSerialLinker> &linker,
+                           const MobileConstSharedVariableLinkerPtr &wrapper = {});
+  QWidget *buildInputVariableView(const std::shared_ptr<const MobileInputLinker> &source,
+                                  const MobileConstSharedVariableLinkerPtr &wrapper = {});
   // The view of the selected shared variable, and its picker row's choice.
-  QWidget *buildSharedVariableView(const MobileSharedVariableLinkerPtr &variable);
+  QWidget *buildSharedVariableView(const MobileConstSharedVariableLinkerPtr &variable);
   QCoro::Task<> pickAnotherSharedVariable();
 
   LinkerChipStrip *strip() const { return _strip; }
@@ -79,9 +80,8 @@ class TextDataConfigPanel : public QWidget {
   QWidget *editor() const { return _editor; }
 
  private:
-  // The panel's segment as the state holds it (the live label without one), as stored.
-  std::optional<nlohmann::ordered_json> heldSegmentJson(
-      const std::shared_ptr<MobileEditorState> &state) const;
+  // The panel's segment as the label holds it, as stored.
+  std::optional<nlohmann::ordered_json> heldSegmentJson() const;
   void onTextChanged();
   void syncTextContentToShape();
   void fillFieldFromModel(bool echoToModel = true);
@@ -92,19 +92,14 @@ class TextDataConfigPanel : public QWidget {
   // A one-line launcher on the panel's text field, opening the text sheet on it.
   QWidget *buildTextField(const QString &hint);
   QCoro::Task<MobileSharedVariableLinkerPtr> pickVariable();
-  SourceEditorProfile editorProfile(const MobileDataLinkerPtr &linker,
-                                    const MobileSharedVariableLinkerPtr &wrapper);
+  SourceEditorProfile editorProfile(const MobileConstDataLinkerPtr &linker,
+                                    const MobileConstSharedVariableLinkerPtr &wrapper);
 
   QPointer<MobileLabelContentEditorController> _controller;
   MobileTextEditingController _text;
   // The objects the field was last filled from, compared by identity.
   std::weak_ptr<const MobileShape> _filledShape;
-  std::weak_ptr<MobileDataLinker> _filledLinker;
-  // The document as it was before a source editor changed a source in place (a shared
-  // variable's, or the text's own), taken just before the change: the undo step the
-  // store records is that state.
-  std::shared_ptr<std::shared_ptr<MobileEditorState>> _beforeInPlaceChange =
-      std::make_shared<std::shared_ptr<MobileEditorState>>();
+  std::weak_ptr<const MobileDataLinker> _filledLinker;
   bool _filledValid = false;
   bool _suppressEcho = false;
   bool _resyncQueued = false;  // a swapped model's refill waits for the frame's end

@@ -75,10 +75,10 @@ class MobilePrintExcelLink final : public LinkInformation {
 };
 
 // Which phone source each desktop link was made from, both held weakly.
-QHash<const LinkInformation *, std::pair<std::weak_ptr<LinkInformation>, std::weak_ptr<MobileDataLinker>>>
+QHash<const LinkInformation *, std::pair<std::weak_ptr<LinkInformation>, std::weak_ptr<const MobileDataLinker>>>
     &linkerOrigin() {
   static QHash<const LinkInformation *,
-               std::pair<std::weak_ptr<LinkInformation>, std::weak_ptr<MobileDataLinker>>>
+               std::pair<std::weak_ptr<LinkInformation>, std::weak_ptr<const MobileDataLinker>>>
       map;
   return map;
 }
@@ -90,12 +90,12 @@ void pruneOrigins() {
 }
 
 void recordOrigin(const std::shared_ptr<LinkInformation> &link,
-                  const std::shared_ptr<MobileDataLinker> &linker) {
+                  const std::shared_ptr<const MobileDataLinker> &linker) {
   pruneOrigins();
   linkerOrigin().insert(link.get(), {link, linker});
 }
 
-std::shared_ptr<MobileDataLinker> originOf(const LinkInformation *link) {
+std::shared_ptr<const MobileDataLinker> originOf(const LinkInformation *link) {
   const auto found = linkerOrigin().constFind(link);
   if (found == linkerOrigin().cend() || found->first.expired())
     return nullptr;
@@ -161,12 +161,12 @@ void attachLink(WidgetSpecificController &element, const std::shared_ptr<LinkInf
 }  // namespace
 
 std::shared_ptr<LinkInformation> MobilePrintPreviewAdapter::convertMobileLinker(
-    const std::shared_ptr<MobileDataLinker> &linker, const QString &fallback, bool forExport,
+    const std::shared_ptr<const MobileDataLinker> &linker, const QString &fallback, bool forExport,
     LabelEditorController *editor) {
   DataLinker *dataLinker = editor ? editor->dataLinker() : LabelEditorController::instance().dataLinker();
-  if (const auto constant = std::dynamic_pointer_cast<MobileConstLinker>(linker))
+  if (const auto constant = std::dynamic_pointer_cast<const MobileConstLinker>(linker))
     return std::make_shared<ConstDataLinkInformation>(ownOr(constant->constData, fallback));
-  if (const auto serial = std::dynamic_pointer_cast<MobileSerialLinker>(linker)) {
+  if (const auto serial = std::dynamic_pointer_cast<const MobileSerialLinker>(linker)) {
     std::shared_ptr<SerialDataLinkInformation> link =
         forExport ? std::make_shared<SerialDataLinkInformation>()
                   : std::make_shared<MobilePrintSerialLink>(serial, fallback);
@@ -174,7 +174,7 @@ std::shared_ptr<LinkInformation> MobilePrintPreviewAdapter::convertMobileLinker(
     recordOrigin(link, linker);
     return link;
   }
-  if (const auto date = std::dynamic_pointer_cast<MobileDateTimeLinker>(linker)) {
+  if (const auto date = std::dynamic_pointer_cast<const MobileDateTimeLinker>(linker)) {
     auto link = std::make_shared<DateDataLinkInformation>();
     const bool isDate = date->dateType == 0;
     link->changeDateTypeByNum(isDate ? 1 : 0);
@@ -189,7 +189,7 @@ std::shared_ptr<LinkInformation> MobilePrintPreviewAdapter::convertMobileLinker(
     link->setIsLinked(true);
     return link;
   }
-  if (const auto input = std::dynamic_pointer_cast<MobileInputLinker>(linker)) {
+  if (const auto input = std::dynamic_pointer_cast<const MobileInputLinker>(linker)) {
     auto link = std::make_shared<InputDataLinkInformation>();
     link->changevarName(input->varName);
     const QString entered = input->currentValue.value_or(input->defaultValue);
@@ -198,7 +198,7 @@ std::shared_ptr<LinkInformation> MobilePrintPreviewAdapter::convertMobileLinker(
     recordOrigin(link, linker);
     return link;
   }
-  if (const auto shared = std::dynamic_pointer_cast<MobileSharedVariableLinker>(linker)) {
+  if (const auto shared = std::dynamic_pointer_cast<const MobileSharedVariableLinker>(linker)) {
     if (!forExport)
       return shared->internalLinker ? convertMobileLinker(shared->internalLinker, fallback, false, editor)
                                     : std::make_shared<ConstDataLinkInformation>(fallback);
@@ -210,7 +210,7 @@ std::shared_ptr<LinkInformation> MobilePrintPreviewAdapter::convertMobileLinker(
     link->setIsLinked(true);
     return link;
   }
-  if (const auto excel = std::dynamic_pointer_cast<MobileExcelLinker>(linker)) {
+  if (const auto excel = std::dynamic_pointer_cast<const MobileExcelLinker>(linker)) {
     if (!forExport) {
       auto link = std::make_shared<MobilePrintExcelLink>(excel, fallback);
       recordOrigin(link, linker);
@@ -244,7 +244,7 @@ void MobilePrintPreviewAdapter::_fillLinkers(WidgetSpecificController &element, 
     element.removeLinkFromList(link.get());
   LabelEditorController *editor = element.labelEditorController();
   if (shape.dataLinkers.size() >= 2) {
-    for (const MobileDataLinkerPtr &linker : shape.dataLinkers)
+    for (const MobileConstDataLinkerPtr &linker : shape.dataLinkers)
       attachLink(element, convertMobileLinker(linker, linker->getDisplayData(0), forExport, editor));
     return;
   }
@@ -305,7 +305,7 @@ void MobilePrintPreviewAdapter::applyExcelStartRecord(LabelEditorController &edi
       auto *excel = dynamic_cast<ExcelLinkInformation *>(link.get());
       if (!excel || typeid(*excel) != typeid(ExcelLinkInformation))
         continue;
-      const auto phone = std::dynamic_pointer_cast<MobileExcelLinker>(originOf(link.get()));
+      const auto phone = std::dynamic_pointer_cast<const MobileExcelLinker>(originOf(link.get()));
       if (!phone)
         continue;
       // The records of the column: its selected rows that exist, else its data rows.
@@ -329,11 +329,8 @@ QCoro::Task<> MobilePrintPreviewAdapter::warmExcelCaches(MobileLabelContentEdito
   holders.push_back(controller.codes().rfidShape());
   for (const std::shared_ptr<const MobileShape> &shape : holders) {
     const MobileDataLinkerList linkers = shape->dataLinkers;
-    for (const MobileDataLinkerPtr &linker : linkers) {
-      auto excel = std::dynamic_pointer_cast<MobileExcelLinker>(linker);
-      if (!excel)
-        if (const auto shared = std::dynamic_pointer_cast<MobileSharedVariableLinker>(linker))
-          excel = std::dynamic_pointer_cast<MobileExcelLinker>(shared->internalLinker);
+    for (const MobileConstDataLinkerPtr &linker : linkers) {
+      const auto excel = mobile_data_linker::spreadsheetSourceOf(linker);
       if (!excel || excel->filePath.isEmpty() || excel->isLoaded())
         continue;
       const QString path = excel->filePath;

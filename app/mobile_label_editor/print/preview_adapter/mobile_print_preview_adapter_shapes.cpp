@@ -280,7 +280,7 @@ void MobilePrintBuild::convertRfid(MobileLabelCodesAndData &codes) {
   if (linkers.empty()) {
     element->appendDataLinker(std::make_shared<ConstDataLinkInformation>(raw.trimmed()));
   } else {
-    for (const MobileDataLinkerPtr &linker : linkers)
+    for (const MobileConstDataLinkerPtr &linker : linkers)
       element->appendDataLinker(MobilePrintPreviewAdapter::convertMobileLinker(
           linker, linker->getDisplayData(0), forExport, editor));
   }

@@ -222,7 +222,7 @@ TEST_F(MobileCodeSources, SharedVariablesStayOneObjectPerName) {
   controller.codes().removeSharedLinker(c);
   EXPECT_NE(first->dataLinkers[0], second->dataLinkers[0]);
   EXPECT_EQ(first->dataLinkers[0]->toJson(), second->dataLinkers[0]->toJson());
-  std::static_pointer_cast<MobileConstLinker>(first->dataLinkers[0])->constData = QStringLiteral("x");
+  heldCast<MobileConstLinker>(first->dataLinkers[0])->constData = QStringLiteral("x");
   EXPECT_EQ(second->dataLinkers[0]->getDisplayData(0), QStringLiteral("9"));
 }
 

@@ -38,8 +38,8 @@ class MobileImportBinding : public testing::Test {
     made->dataLinkers = {std::make_shared<MobileConstLinker>(QStringLiteral("590123412345"))};
     return made;
   }
-  static std::shared_ptr<MobileExcelLinker> excelOf(const MobileShape &shape) {
-    return shape.dataLinkers.size() == 1 ? std::dynamic_pointer_cast<MobileExcelLinker>(shape.dataLinkers[0])
+  static std::shared_ptr<const MobileExcelLinker> excelOf(const MobileShape &shape) {
+    return shape.dataLinkers.size() == 1 ? std::dynamic_pointer_cast<const MobileExcelLinker>(shape.dataLinkers[0])
                                          : nullptr;
   }
 
@@ -111,7 +111,7 @@ TEST_F(MobileImportBinding, PastedLinesAreCheckedAgainstTheCodeAndARefusalChange
             0);
   EXPECT_EQ(controller.document().shapes()[1]->barcodeData, QStringLiteral("590123412345"));
   EXPECT_TRUE(
-      std::dynamic_pointer_cast<MobileConstLinker>(controller.document().shapes()[1]->dataLinkers.at(0)));
+      std::dynamic_pointer_cast<const MobileConstLinker>(controller.document().shapes()[1]->dataLinkers.at(0)));
   EXPECT_TRUE(controller.document().undoStack().empty());
   EXPECT_FALSE(controller.document().hasUnsavedChanges());
   // A QR code takes any line.

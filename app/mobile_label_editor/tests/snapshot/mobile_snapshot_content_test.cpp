@@ -20,8 +20,8 @@ class MobileSnapshotContent : public MobileSnapshotFixture {
   static Json rfidRow(const char *bank, const char *data) {
     return Json{{"memoryBank", bank}, {"data", data}, {"dataFormat", "ASCII"}, {"startBlock", "2"}};
   }
-  static QString constDataOf(const MobileDataLinkerPtr &linker) {
-    auto constant = std::dynamic_pointer_cast<MobileConstLinker>(linker);
+  static QString constDataOf(const MobileConstDataLinkerPtr &linker) {
+    auto constant = std::dynamic_pointer_cast<const MobileConstLinker>(linker);
     return constant ? constant->constData : QStringLiteral("<not a constant>");
   }
 };
@@ -146,7 +146,7 @@ TEST_F(MobileSnapshotContent, SharedVariablesAreJoinedByName) {
   EXPECT_EQ(first[0], shared[0]);
   EXPECT_EQ(first[1], shared[1]);
   // An unnamed variable is used as read, never registered.
-  auto anonymous = std::dynamic_pointer_cast<MobileSharedVariableLinker>(first[2]);
+  auto anonymous = std::dynamic_pointer_cast<const MobileSharedVariableLinker>(first[2]);
   ASSERT_TRUE(anonymous);
   EXPECT_EQ(constDataOf(anonymous->internalLinker), QStringLiteral("anonymous"));
   EXPECT_EQ(controller.document().shapes()[1]->dataLinkers[0], shared[1]);

@@ -162,7 +162,7 @@ TEST_F(MobileSnapshotWriter, EditsAfterWritingDoNotReachTheMap) {
     rfid.epcBlockBtn[0] = false;
     controller.codes().restoreRfidSettings(std::move(rfid));
   }
-  std::static_pointer_cast<MobileConstLinker>(text.dataLinkers[0])->constData = QStringLiteral("changed");
+  heldCast<MobileConstLinker>(text.dataLinkers[0])->constData = QStringLiteral("changed");
   EXPECT_EQ(snapshot.dump(), before);
 }
 

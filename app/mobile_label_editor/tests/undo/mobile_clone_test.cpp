@@ -79,6 +79,6 @@ TEST_F(MobileClone, SharedVariablesStayTheSameInstanceOtherSourcesAreCopies) {
   EXPECT_EQ(clone->dataLinkers[0], shared);
   EXPECT_NE(clone->dataLinkers[1], constant);
   EXPECT_EQ(clone->dataLinkers[1]->getDisplayData(), QStringLiteral("fixed"));
-  std::static_pointer_cast<MobileConstLinker>(clone->dataLinkers[1])->constData = QStringLiteral("other");
+  heldCast<MobileConstLinker>(clone->dataLinkers[1])->constData = QStringLiteral("other");
   EXPECT_EQ(constant->constData, QStringLiteral("fixed"));
 }

@@ -98,7 +98,7 @@ TEST_F(MobileUndo, EditingTheLiveDocumentInPlaceNeverReachesAState) {
   edit([&] {
     shape->x = 50;
     shape->tableMerges[0][2] = 9;
-    std::static_pointer_cast<MobileConstLinker>(shape->dataLinkers[0])->constData = QStringLiteral("b");
+    heldCast<MobileConstLinker>(shape->dataLinkers[0])->constData = QStringLiteral("b");
   });
   controller.document().undo();
   const MobileShape &restored = *writableShapesOf(controller.document())[0];

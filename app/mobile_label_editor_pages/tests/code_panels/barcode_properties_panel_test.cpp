@@ -436,7 +436,11 @@ TEST_F(BarcodePanel, TheDataFieldKeepsWhatIsTypedAcrossRebuildsAndRefillsForAnot
   EXPECT_EQ(find<LauncherField>(QStringLiteral("barcodeDataField"))->shownText(), QStringLiteral("AAA1"));
   controller->editing().commitTextSheet();
   frame();
-  EXPECT_EQ(first->constData, QStringLiteral("AAA1"));
+  EXPECT_EQ(
+      std::static_pointer_cast<const MobileConstLinker>(controller->document().shapes()[0]->dataLinkers[0])
+          ->constData,
+      QStringLiteral("AAA1"));
+  EXPECT_EQ(first->constData, QStringLiteral("AAA")) << "a copy is stored; the held source is not written";
   controller->codes().setSelectedLinkerIndex(1);
   frame();
   EXPECT_EQ(find<LauncherField>(QStringLiteral("barcodeDataField"))->shownText(), QStringLiteral("BBB"));
@@ -445,16 +449,18 @@ TEST_F(BarcodePanel, TheDataFieldKeepsWhatIsTypedAcrossRebuildsAndRefillsForAnot
   tab()->_applyScannedToBarcode({QStringLiteral("QR-TEXT"), MobileScanFormat::qrCode});
   frame();
   const auto segments = writableShapesOf(controller->document())[0]->dataLinkers;
-  EXPECT_EQ(std::static_pointer_cast<MobileConstLinker>(segments[0])->constData, QStringLiteral("AAA1"));
-  EXPECT_EQ(std::static_pointer_cast<MobileConstLinker>(segments[1])->constData, QStringLiteral("QR-TEXT"));
+  EXPECT_EQ(std::static_pointer_cast<const MobileConstLinker>(segments[0])->constData,
+            QStringLiteral("AAA1"));
+  EXPECT_EQ(std::static_pointer_cast<const MobileConstLinker>(segments[1])->constData,
+            QStringLiteral("QR-TEXT"));
   EXPECT_EQ(controller->document().shapes()[0]->barcodeType, QStringLiteral("CODE128"))
       << "a QR code keeps the symbology";
   // One undo step takes the scan back out of the segment it went into.
   controller->document().undo();
   frame();
   const auto undone = writableShapesOf(controller->document())[0]->dataLinkers;
-  EXPECT_EQ(std::static_pointer_cast<MobileConstLinker>(undone[1])->constData, QStringLiteral("BBB"));
-  EXPECT_EQ(std::static_pointer_cast<MobileConstLinker>(undone[0])->constData, QStringLiteral("AAA1"));
+  EXPECT_EQ(std::static_pointer_cast<const MobileConstLinker>(undone[1])->constData, QStringLiteral("BBB"));
+  EXPECT_EQ(std::static_pointer_cast<const MobileConstLinker>(undone[0])->constData, QStringLiteral("AAA1"));
 }
 
 TEST_F(BarcodePanel, ScanningAnEan13SetsTheDataFirstThenTheSymbology) {
@@ -492,7 +498,7 @@ TEST_F(BarcodePanel, TheSerialDirectionActsOnlyOnAChangeAndTheStartValueStoresAL
   EXPECT_EQ(controller->document().undoStack().size(), undoBefore) << "increment again: nothing";
   QTest::mouseClick(find<QPushButton>(QStringLiteral("serialSourceDirectionSecond")), Qt::LeftButton);
   frame();
-  EXPECT_EQ(std::static_pointer_cast<MobileSerialLinker>(
+  EXPECT_EQ(std::static_pointer_cast<const MobileSerialLinker>(
                 writableShapesOf(controller->document())[0]->dataLinkers[0])
                 ->stepMode,
             1);
@@ -503,13 +509,13 @@ TEST_F(BarcodePanel, TheSerialDirectionActsOnlyOnAChangeAndTheStartValueStoresAL
   controller->editing().onTextSheetChanged(QStringLiteral("500"));
   controller->editing().commitTextSheet();
   frame();
-  EXPECT_EQ(std::static_pointer_cast<MobileSerialLinker>(
+  EXPECT_EQ(std::static_pointer_cast<const MobileSerialLinker>(
                 writableShapesOf(controller->document())[0]->dataLinkers[0])
                 ->serialData,
             QStringLiteral("500"));
   controller->document().undo();
   frame();
-  EXPECT_EQ(std::static_pointer_cast<MobileSerialLinker>(
+  EXPECT_EQ(std::static_pointer_cast<const MobileSerialLinker>(
                 writableShapesOf(controller->document())[0]->dataLinkers[0])
                 ->serialData,
             QStringLiteral("12345678"));
@@ -527,7 +533,7 @@ TEST_F(BarcodePanel, TheSerialDirectionActsOnlyOnAChangeAndTheStartValueStoresAL
   QTest::mouseClick(seed, Qt::LeftButton);
   type(QStringLiteral("A200"));
   ASSERT_EQ(controller->document().shapes()[0]->dataLinkers.size(), 1u);
-  auto stored = std::dynamic_pointer_cast<MobileSerialLinker>(
+  auto stored = std::dynamic_pointer_cast<const MobileSerialLinker>(
       writableShapesOf(controller->document())[0]->dataLinkers[0]);
   ASSERT_NE(stored, nullptr);
   EXPECT_EQ(stored->serialData, QStringLiteral("A200"));
@@ -576,7 +582,7 @@ TEST_F(BarcodePanel, TheDateEditorUsesTheBarcodeFieldsAndKeepsTheTypedPatternFor
   tapLauncher(QStringLiteral("dateSourceCustomFormat"));
   controller->editing().onTextSheetChanged(QStringLiteral("yyyy"));
   frame();
-  const auto stored = std::dynamic_pointer_cast<MobileDateTimeLinker>(
+  const auto stored = std::dynamic_pointer_cast<const MobileDateTimeLinker>(
       writableShapesOf(controller->document())[0]->dataLinkers[0]);
   ASSERT_NE(stored, nullptr);
   EXPECT_EQ(stored->customFormat, QStringLiteral("yyyy"));
@@ -613,7 +619,7 @@ TEST_F(BarcodePanel, TheSerialResetFieldsShowWhileIncrementingWithTheirErrorLine
 
   tapLauncher(QStringLiteral("barcode_serial_reset_value"));
   type(QStringLiteral("2"));
-  const auto stored = std::static_pointer_cast<MobileSerialLinker>(
+  const auto stored = std::static_pointer_cast<const MobileSerialLinker>(
       writableShapesOf(controller->document())[0]->dataLinkers[0]);
   EXPECT_EQ(stored->resetValue, QStringLiteral("2"));
   EXPECT_EQ(find<QLabel>(QStringLiteral("barcode_serial_reset_error")), nullptr);
@@ -628,7 +634,7 @@ TEST_F(BarcodePanel, TheInputFieldsEditTheShownSourceAndRefillForAnotherSource) 
   EXPECT_EQ(find<LauncherField>(QStringLiteral("inputPromptField"))->shownText(), QStringLiteral("Lot"));
   tapLauncher(QStringLiteral("inputPromptField"));
   type(QStringLiteral("Batch"));
-  const auto stored = std::dynamic_pointer_cast<MobileInputLinker>(
+  const auto stored = std::dynamic_pointer_cast<const MobileInputLinker>(
       writableShapesOf(controller->document())[0]->dataLinkers[0]);
   ASSERT_NE(stored, nullptr);
   EXPECT_EQ(stored->varName, QStringLiteral("Batch"));
@@ -679,7 +685,7 @@ TEST_F(BarcodePanel, MenuChoicesSwitchTheKindOrRunTheImportsWithoutTouchingTheIn
   frame();
   EXPECT_EQ(panel()->dataSourceMenuIndex(), 1);
   ASSERT_EQ(controller->document().shapes()[0]->dataLinkers.size(), 1u);
-  EXPECT_NE(std::dynamic_pointer_cast<MobileSerialLinker>(
+  EXPECT_NE(std::dynamic_pointer_cast<const MobileSerialLinker>(
                 writableShapesOf(controller->document())[0]->dataLinkers[0]),
             nullptr);
   EXPECT_EQ(tab()->editor()->objectName(), QStringLiteral("serialSourceEditor"));

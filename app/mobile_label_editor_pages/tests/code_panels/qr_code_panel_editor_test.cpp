@@ -231,7 +231,7 @@ TEST_F(QrCodePanelOnScreen, TheGs1BuilderStartsFromTheProcessedDataAndItsConstan
   flush();
   frame();
   ASSERT_EQ(dm->dataLinkers.size(), 1u);
-  auto constant = std::dynamic_pointer_cast<MobileConstLinker>(dm->dataLinkers[0]);
+  auto constant = std::dynamic_pointer_cast<const MobileConstLinker>(dm->dataLinkers[0]);
   ASSERT_NE(constant, nullptr);
   EXPECT_NE(constant, segment) << "a new constant";
   EXPECT_EQ(constant->constData, QStringLiteral("[01]09501101530003[17]251231"));
@@ -265,7 +265,7 @@ TEST_F(QrCodePanelOnScreen, AScanPutsAConstantInPlaceOfTheSelectedSerialSegment)
   frame();
   ASSERT_EQ(qr->dataLinkers.size(), 2u);
   EXPECT_EQ(qr->dataLinkers[0], first);
-  auto scanned = std::dynamic_pointer_cast<MobileConstLinker>(qr->dataLinkers[1]);
+  auto scanned = std::dynamic_pointer_cast<const MobileConstLinker>(qr->dataLinkers[1]);
   ASSERT_NE(scanned, nullptr) << "the serial became a constant";
   EXPECT_EQ(scanned->constData, QStringLiteral("SCANNED-7"));
   EXPECT_EQ(qr->qrData, QStringLiteral("LOT-SCANNED-7"));

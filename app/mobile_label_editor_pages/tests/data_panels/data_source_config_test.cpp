@@ -126,7 +126,7 @@ TEST_F(CodeDataSource, RebuildsKeepTheTypedTextAndAnotherSegmentOrElementResetsI
   // Same index and kind on a new element at whatever address: still a new seed.
   config->textController().setText(QStringLiteral("typing"));
   auto other = std::make_shared<MobileShape>(*shape);
-  std::static_pointer_cast<MobileInputLinker>(other->dataLinkers[1])->defaultValue = QStringLiteral("three");
+  heldCast<MobileInputLinker>(other->dataLinkers[1])->defaultValue = QStringLiteral("three");
   other->dataLinkers[1] = std::make_shared<MobileInputLinker>(QStringLiteral("Who"), QStringLiteral("three"));
   controller.document().setShapes({other});
   config->rebuild();
@@ -209,7 +209,7 @@ TEST_F(CodeDataSource, TheFirstAddKeepsTheCodesOwnDataAsAFirstSegment) {
   auto shape = qrWith({});
   controller.codes().addLinkerToSelectedCode();
   ASSERT_EQ(shape->dataLinkers.size(), 2u);
-  EXPECT_EQ(std::static_pointer_cast<MobileConstLinker>(shape->dataLinkers[0])->constData,
+  EXPECT_EQ(std::static_pointer_cast<const MobileConstLinker>(shape->dataLinkers[0])->constData,
             QStringLiteral("QR-OWN"));
   EXPECT_EQ(shape->qrData, QStringLiteral("QR-OWN"));
   EXPECT_EQ(controller.codes().selectedLinkerIndex(), 1);
@@ -310,8 +310,8 @@ class DataSourceHosts : public PanelGallery {
     runInBackground(config->chooseMenuEntry(index));
     flush();
   }
-  static QString constText(const MobileDataLinkerPtr &linker) {
-    auto c = std::dynamic_pointer_cast<MobileConstLinker>(linker);
+  static QString constText(const MobileConstDataLinkerPtr &linker) {
+    auto c = std::dynamic_pointer_cast<const MobileConstLinker>(linker);
     return c ? c->constData : QStringLiteral("<not a constant>");
   }
 
@@ -338,7 +338,7 @@ TEST_F(DataSourceHosts, TheCodeHostSeedsFromTheCodesDataAndReplacesTheSelectedSe
     panel->textController().setText(QStringLiteral("typing"));
     choose(1);  // serial, seeded with the code's data; another kind reseeds the field
     ASSERT_EQ(shape->dataLinkers.size(), 1u) << c.name;
-    auto serial = std::dynamic_pointer_cast<MobileSerialLinker>(shape->dataLinkers[0]);
+    auto serial = std::dynamic_pointer_cast<const MobileSerialLinker>(shape->dataLinkers[0]);
     ASSERT_NE(serial, nullptr) << c.name;
     EXPECT_EQ(serial->serialData, c.field) << c.name;
     EXPECT_EQ(panel->currentType(), 1) << c.name;

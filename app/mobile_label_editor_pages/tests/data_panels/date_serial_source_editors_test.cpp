@@ -54,7 +54,6 @@ class SourceEditors : public PanelGallery {
     auto forward = params.onLinkerChanged;
     params.onLinkerChanged = [this, forward](const MobileDataLinkerPtr &linker) {
       ++applied;
-      lastApplied = linker;
       forward(linker);
     };
     // Scrolled as on the property panel, so the phone window keeps its size.
@@ -102,12 +101,12 @@ class SourceEditors : public PanelGallery {
   }
   // The selected element's first segment as the model holds it now.
   template <typename L>
-  std::shared_ptr<L> live() const {
+  std::shared_ptr<const L> live() const {
     const auto &shapes = controller.document().shapes();
     if (shapes.empty() || shapes[0]->dataLinkers.empty()) {
       return nullptr;
     }
-    return std::dynamic_pointer_cast<L>(shapes[0]->dataLinkers[0]);
+    return std::dynamic_pointer_cast<const L>(shapes[0]->dataLinkers[0]);
   }
   QString previewText() const {
     auto *preview = find<QLabel>(QStringLiteral("sourceEditorPreview"));
@@ -122,7 +121,6 @@ class SourceEditors : public PanelGallery {
   QPointer<QWidget> host;
   QPointer<QWidget> scroller;
   int applied = 0;
-  MobileDataLinkerPtr lastApplied;
 };
 
 }  // namespace
@@ -252,7 +250,9 @@ TEST_F(SourceEditors, DayOffsetsTypedBeyondTheirLimitsStopAtThem) {
     TextDataConfigPanel *panel = textHost();
     const std::size_t undoBefore = controller.document().undoStack().size();
     typeInNumberSheet(QStringLiteral("date_offset"), {c.typed.left(2), c.typed});
-    EXPECT_EQ(date->dateOffsetDays, c.stored) << c.typed.toStdString();
+    ASSERT_NE(live<MobileDateTimeLinker>(), nullptr);
+    EXPECT_EQ(live<MobileDateTimeLinker>()->dateOffsetDays, c.stored) << c.typed.toStdString();
+    EXPECT_EQ(date->dateOffsetDays, 0) << "a copy is stored; the held source is not written";
     EXPECT_EQ(controller.document().undoStack().size(), undoBefore + 1) << "one sheet edit, one undo step";
     ASSERT_NE(find<NumberInputWidget>(QStringLiteral("date_offset")), nullptr);
     EXPECT_EQ(find<NumberInputWidget>(QStringLiteral("date_offset"))->text(), QString::number(c.stored));
@@ -466,13 +466,15 @@ TEST_F(SourceEditors, TheTextHostsSerialStepIsOneUndoStepAndItsStartIsThePanelsF
   const std::size_t undoBefore = controller.document().undoStack().size();
   typeInNumberSheet(QStringLiteral("serial_step"),
                     {QStringLiteral("1"), QStringLiteral("12"), QStringLiteral("120000")});
-  EXPECT_EQ(serial->step, 9999);
+  ASSERT_NE(live<MobileSerialLinker>(), nullptr);
+  EXPECT_EQ(live<MobileSerialLinker>()->step, 9999);
+  EXPECT_EQ(live<MobileSerialLinker>()->serialData, QStringLiteral("A001"));
   EXPECT_EQ(controller.document().undoStack().size(), undoBefore + 1);
   ASSERT_NE(find<NumberInputWidget>(QStringLiteral("serial_step")), nullptr);
   EXPECT_EQ(find<NumberInputWidget>(QStringLiteral("serial_step"))->text(), QStringLiteral("9999"));
   controller.document().undo();
   flush();
-  auto restored = std::dynamic_pointer_cast<MobileSerialLinker>(
+  auto restored = std::dynamic_pointer_cast<const MobileSerialLinker>(
       writableShapesOf(controller.document())[0]->dataLinkers[0]);
   ASSERT_NE(restored, nullptr);
   EXPECT_EQ(restored->step, 1) << "undo brings the step back";
@@ -521,9 +523,15 @@ TEST_F(SourceEditors, AnEditInsideASharedVariableStoresTheVariableAndRefreshesTh
   ASSERT_NE(decrement, nullptr);
   decrement->click();
   flush();
-  EXPECT_EQ(inner->stepMode, 1);
-  EXPECT_EQ(lastApplied, variable) << "the code host stores the variable";
-  EXPECT_EQ(variable->internalLinker, inner);
+  // The variable, where every user sees it, takes the changed source; the code host
+  // puts nothing in its place.
+  const auto held = std::dynamic_pointer_cast<const MobileSerialLinker>(
+      std::dynamic_pointer_cast<const MobileSharedVariableLinker>(live<MobileSharedVariableLinker>())
+          ->internalLinker);
+  ASSERT_NE(held, nullptr);
+  EXPECT_EQ(held->stepMode, 1);
+  EXPECT_EQ(inner->stepMode, 0) << "a copy is stored; the held source is not written";
+  EXPECT_EQ(applied, 0) << "the code host stores the variable, not its source in the variable's place";
   EXPECT_EQ(refreshed.count(), 1);
   EXPECT_EQ(shape->dataLinkers[0], variable);
   delete view;
@@ -543,9 +551,12 @@ TEST_F(SourceEditors, AnEditInsideASharedVariableStoresTheVariableAndRefreshesTh
   ASSERT_NE(time, nullptr);
   time->click();
   flush();
-  EXPECT_EQ(date->dateType, 1);
+  const auto heldDate = std::dynamic_pointer_cast<const MobileDateTimeLinker>(dated->internalLinker);
+  ASSERT_NE(heldDate, nullptr);
+  EXPECT_EQ(heldDate->dateType, 1);
+  EXPECT_EQ(date->dateType, 0) << "a copy is stored; the held source is not written";
   EXPECT_EQ(text->dataLinkers[0], dated) << "the text host stores the variable";
   EXPECT_EQ(refreshed.count(), 1);
-  EXPECT_EQ(text->textContent, date->getDisplayData(0));
+  EXPECT_EQ(text->textContent, heldDate->getDisplayData(0)) << "the text is derived again from the variable";
   delete dateView;
 }

@@ -136,21 +136,25 @@ TEST_F(SourceViews, TheCodeHostShowsAFreshInputSourceUntilTheFirstEditStoresIt) 
   EXPECT_EQ(defaultField->shownText(), QStringLiteral("12345678"));
   auto *rules = view->findChild<MobileInputValidationEditor *>();
   ASSERT_NE(rules, nullptr);
-  const std::shared_ptr<MobileInputLinker> fresh = rules->source();
+  const std::shared_ptr<const MobileInputLinker> fresh = rules->source();
   EXPECT_TRUE(fresh->requiredInput);
   EXPECT_EQ(fresh->varName, QString());
   EXPECT_FALSE(fresh->minLength || fresh->maxLength);
   EXPECT_TRUE(fresh->validationPattern.isEmpty());
-  EXPECT_NE(std::dynamic_pointer_cast<MobileConstLinker>(shape->dataLinkers[1]), nullptr)
+  EXPECT_NE(std::dynamic_pointer_cast<const MobileConstLinker>(shape->dataLinkers[1]), nullptr)
       << "nothing stored yet";
 
   typeInto(view->findChild<QWidget *>(QStringLiteral("inputPromptField")), QStringLiteral("Batch"));
   ASSERT_EQ(shape->dataLinkers.size(), 2u);
-  EXPECT_EQ(shape->dataLinkers[1], fresh) << "the fresh source took the selected segment's place";
-  EXPECT_EQ(fresh->varName, QStringLiteral("Batch"));
-  EXPECT_EQ(fresh->defaultValue, QStringLiteral("12345678"));
+  // The fresh source, with the prompt, took the selected segment's place.
+  const auto stored = std::dynamic_pointer_cast<const MobileInputLinker>(shape->dataLinkers[1]);
+  ASSERT_NE(stored, nullptr);
+  EXPECT_EQ(stored->varName, QStringLiteral("Batch"));
+  EXPECT_EQ(stored->defaultValue, QStringLiteral("12345678"));
+  EXPECT_TRUE(stored->requiredInput);
+  EXPECT_FALSE(stored->minLength || stored->maxLength);
   EXPECT_EQ(shape->qrData, QStringLiteral("A12345678"));
-  EXPECT_NE(std::dynamic_pointer_cast<MobileConstLinker>(shape->dataLinkers[0]), nullptr);
+  EXPECT_NE(std::dynamic_pointer_cast<const MobileConstLinker>(shape->dataLinkers[0]), nullptr);
 }
 
 TEST_F(SourceViews, PromptDefaultAndLimitsLandInOneStoredSourceObject) {
@@ -161,7 +165,7 @@ TEST_F(SourceViews, PromptDefaultAndLimitsLandInOneStoredSourceObject) {
     open(host.text);
     auto *rules = find<MobileInputValidationEditor>(host.text, QStringLiteral("inputValidationEditor"));
     ASSERT_NE(rules, nullptr);
-    const std::shared_ptr<MobileInputLinker> edited = rules->source();
+    const std::shared_ptr<const MobileInputLinker> edited = rules->source();
     rules->editInteger(true);
     controller.editing().onTextSheetChanged(QStringLiteral("2"));
     controller.editing().commitTextSheet();
@@ -171,9 +175,12 @@ TEST_F(SourceViews, PromptDefaultAndLimitsLandInOneStoredSourceObject) {
     flush();
     typeInto(find<QWidget>(host.text, QStringLiteral("inputPromptField")), QStringLiteral("Name"));
     ASSERT_EQ(shape->dataLinkers.size(), 2u);
-    auto stored = std::dynamic_pointer_cast<MobileInputLinker>(shape->dataLinkers[1]);
+    auto stored = std::dynamic_pointer_cast<const MobileInputLinker>(shape->dataLinkers[1]);
     ASSERT_NE(stored, nullptr);
-    EXPECT_EQ(stored, edited) << "the rules and the prompt edit the object that is stored";
+    EXPECT_NE(stored, edited) << "the label stores a copy; the source it held is not written";
+    auto *shownRules = find<MobileInputValidationEditor>(host.text, QStringLiteral("inputValidationEditor"));
+    ASSERT_NE(shownRules, nullptr);
+    EXPECT_EQ(shownRules->source(), stored) << "the rules show the stored source, which holds every edit";
     EXPECT_EQ(stored->minLength, 2);
     EXPECT_EQ(stored->maxLength, 5);
     EXPECT_EQ(stored->varName, QStringLiteral("Name"));
@@ -182,18 +189,21 @@ TEST_F(SourceViews, PromptDefaultAndLimitsLandInOneStoredSourceObject) {
   }
 }
 
-TEST_F(SourceViews, TheCodeHostEditsItsInputInPlaceAndUndoBringsTheOldDefaultBack) {
+TEST_F(SourceViews, TheCodeHostStoresAnEditedCopyOfItsInputAndUndoBringsTheOldDefaultBack) {
   auto input = std::make_shared<MobileInputLinker>(QStringLiteral("Who"), QStringLiteral("Ann"));
   auto shape = select(MobileShapeType::qrCode, {input});
   open(false);
   typeInto(find<QWidget>(false, QStringLiteral("inputDefaultField")), QStringLiteral("Bob"));
-  EXPECT_EQ(shape->dataLinkers[0], input) << "edited in place, not replaced";
-  EXPECT_EQ(input->defaultValue, QStringLiteral("Bob"));
+  const auto stored = std::dynamic_pointer_cast<const MobileInputLinker>(shape->dataLinkers[0]);
+  ASSERT_NE(stored, nullptr);
+  EXPECT_EQ(stored->defaultValue, QStringLiteral("Bob"));
+  EXPECT_EQ(stored->varName, QStringLiteral("Who"));
+  EXPECT_EQ(input->defaultValue, QStringLiteral("Ann")) << "a copy is stored; the held source is not written";
   EXPECT_EQ(shape->qrData, QStringLiteral("Bob"));
   controller.document().undo();
   flush();
   const MobileShapePtr restored = writableShapesOf(controller.document())[0];
-  auto before = std::dynamic_pointer_cast<MobileInputLinker>(restored->dataLinkers[0]);
+  auto before = std::dynamic_pointer_cast<const MobileInputLinker>(restored->dataLinkers[0]);
   ASSERT_NE(before, nullptr);
   EXPECT_EQ(before->defaultValue, QStringLiteral("Ann")) << "the state was taken before the edit";
   EXPECT_EQ(restored->qrData, QStringLiteral("Ann"));
@@ -213,8 +223,11 @@ TEST_F(SourceViews, TheTextHostsDefaultFieldWritesThroughThePanelsFieldIntoTheEl
   textPanel->textController().setText(QStringLiteral("Bob"));  // the sheet edits the field itself
   controller.editing().commitTextSheet();
   flush();
-  EXPECT_EQ(shape->dataLinkers[0], input);
-  EXPECT_EQ(input->defaultValue, QStringLiteral("Bob"));
+  const auto stored = std::dynamic_pointer_cast<const MobileInputLinker>(shape->dataLinkers[0]);
+  ASSERT_NE(stored, nullptr);
+  EXPECT_EQ(stored->defaultValue, QStringLiteral("Bob"));
+  EXPECT_EQ(stored->varName, QStringLiteral("Who"));
+  EXPECT_EQ(input->defaultValue, QStringLiteral("Ann")) << "a copy is stored; the held source is not written";
   EXPECT_EQ(shape->textContent, QStringLiteral("Bob"));
 }
 
@@ -235,8 +248,11 @@ TEST_F(SourceViews, AnInputInsideASharedVariableIsStoredAsTheVariable) {
     typeInto(defaultField, QStringLiteral("Eve"));
     ASSERT_EQ(shape->dataLinkers.size(), 1u);
     EXPECT_EQ(shape->dataLinkers[0], shared) << "the variable stays the segment";
-    EXPECT_EQ(shared->internalLinker, input);
-    EXPECT_EQ(input->defaultValue, QStringLiteral("Eve"));
+    const auto held = std::dynamic_pointer_cast<const MobileInputLinker>(
+        controller.codes().findSharedLinker(shared->name)->internalLinker);
+    ASSERT_NE(held, nullptr);
+    EXPECT_EQ(held->defaultValue, QStringLiteral("Eve"));
+    EXPECT_EQ(held->varName, QStringLiteral("Who"));
     EXPECT_GE(refreshed, 1);
     EXPECT_EQ(controller.codes().previewDataForShape(*shape), QStringLiteral("Eve"));
     close();
@@ -254,11 +270,11 @@ TEST_F(SourceViews, KindChangesCarryTheValueAndTheKindInUseChangesNothing) {
 
     chooseKind(host.text, 0);  // constant already
     EXPECT_EQ(controller.document().undoStack().size(), undo);
-    EXPECT_EQ(std::static_pointer_cast<MobileConstLinker>(shared->internalLinker)->constData,
+    EXPECT_EQ(std::static_pointer_cast<const MobileConstLinker>(shared->internalLinker)->constData,
               QStringLiteral("ABC"));
 
     chooseKind(host.text, 1);
-    auto serial = std::dynamic_pointer_cast<MobileSerialLinker>(shared->internalLinker);
+    auto serial = std::dynamic_pointer_cast<const MobileSerialLinker>(shared->internalLinker);
     ASSERT_NE(serial, nullptr);
     EXPECT_EQ(serial->serialData, QStringLiteral("ABC"));
     EXPECT_EQ(controller.document().undoStack().size(), undo + 1);
@@ -269,12 +285,12 @@ TEST_F(SourceViews, KindChangesCarryTheValueAndTheKindInUseChangesNothing) {
     }
 
     chooseKind(host.text, 0);
-    auto back = std::dynamic_pointer_cast<MobileConstLinker>(shared->internalLinker);
+    auto back = std::dynamic_pointer_cast<const MobileConstLinker>(shared->internalLinker);
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->constData, serialShown);
 
     chooseKind(host.text, 4);
-    auto sheet = std::dynamic_pointer_cast<MobileExcelLinker>(shared->internalLinker);
+    auto sheet = std::dynamic_pointer_cast<const MobileExcelLinker>(shared->internalLinker);
     ASSERT_NE(sheet, nullptr);
     EXPECT_TRUE(sheet->filePath.isEmpty());
     EXPECT_EQ(shared->getDisplayData(0), QString());
@@ -294,15 +310,15 @@ TEST_F(SourceViews, AKindChangeThatChangesTheCodesDataIsOneUndoStep) {
   open(false);
   const std::size_t undo = controller.document().undoStack().size();
   chooseKind(false, 2);  // a date: the code's data changes with it
-  ASSERT_NE(std::dynamic_pointer_cast<MobileDateTimeLinker>(shared->internalLinker), nullptr);
+  ASSERT_NE(std::dynamic_pointer_cast<const MobileDateTimeLinker>(shared->internalLinker), nullptr);
   EXPECT_NE(shape->qrData, QStringLiteral("ABC"));
   EXPECT_EQ(controller.document().undoStack().size(), undo + 1) << "the store records no second state";
   controller.document().undo();
   flush();
   const MobileShapePtr restored = writableShapesOf(controller.document())[0];
-  auto back = std::dynamic_pointer_cast<MobileSharedVariableLinker>(restored->dataLinkers[0]);
+  auto back = std::dynamic_pointer_cast<const MobileSharedVariableLinker>(restored->dataLinkers[0]);
   ASSERT_NE(back, nullptr);
-  auto constant = std::dynamic_pointer_cast<MobileConstLinker>(back->internalLinker);
+  auto constant = std::dynamic_pointer_cast<const MobileConstLinker>(back->internalLinker);
   ASSERT_NE(constant, nullptr) << "one undo brings the constant back";
   EXPECT_EQ(constant->constData, QStringLiteral("ABC"));
   EXPECT_EQ(restored->qrData, QStringLiteral("ABC"));
@@ -319,14 +335,20 @@ TEST_F(SourceViews, UndoOfAnEditInsideAVariableOfACodeBringsTheOldSourceBack) {
   ASSERT_NE(time, nullptr);
   time->click();
   flush();
-  ASSERT_EQ(date->dateType, 1) << "edited where every user sees it";
+  const auto held = std::dynamic_pointer_cast<const MobileDateTimeLinker>(
+      controller.codes().findSharedLinker(QStringLiteral("When"))->internalLinker);
+  ASSERT_NE(held, nullptr);
+  ASSERT_EQ(held->dateType, 1) << "changed in the variable, where every user sees it";
+  ASSERT_EQ(
+      std::dynamic_pointer_cast<const MobileSharedVariableLinker>(shape->dataLinkers[0])->internalLinker,
+      held);
   ASSERT_NE(shape->qrData, before);
   controller.document().undo();
   flush();
-  auto back = std::dynamic_pointer_cast<MobileSharedVariableLinker>(
+  auto back = std::dynamic_pointer_cast<const MobileSharedVariableLinker>(
       writableShapesOf(controller.document())[0]->dataLinkers[0]);
   ASSERT_NE(back, nullptr);
-  auto restored = std::dynamic_pointer_cast<MobileDateTimeLinker>(back->internalLinker);
+  auto restored = std::dynamic_pointer_cast<const MobileDateTimeLinker>(back->internalLinker);
   ASSERT_NE(restored, nullptr);
   EXPECT_EQ(restored->dateType, 0) << "the state was taken before the edit";
   EXPECT_EQ(controller.document().shapes()[0]->qrData, before);

@@ -16,7 +16,8 @@
 namespace {
 
 // The editor on an input source, with the editing screen's keyboard sheet; every
-// change the editor reports is counted.
+// change the editor reports is counted. The fixture stores what it is handed, as a
+// host does: `source` is always the stored source, which the editor then shows.
 class ValidationEditor : public PanelGallery {
  protected:
   ValidationEditor() : controller(editor()) {
@@ -24,7 +25,9 @@ class ValidationEditor : public PanelGallery {
     widget =
         addRow(QString(), new MobileInputValidationEditor(
                               &controller, source, [this](const std::shared_ptr<MobileInputLinker> &changed) {
-                                EXPECT_EQ(changed, source);
+                                EXPECT_NE(changed, source) << "a changed copy, never the stored source";
+                                EXPECT_EQ(changed, widget->source()) << "the editor shows what it handed on";
+                                source = changed;
                                 ++changes;
                               }));
     sheet = new MobileKeyboardEditingSheet(window.get());

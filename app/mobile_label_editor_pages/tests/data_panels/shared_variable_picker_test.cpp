@@ -283,7 +283,7 @@ TEST_F(SharedVariables, EditingRenamesForEveryUserAndSavingUnchangedRecordsNothi
   EXPECT_EQ(controller.document().undoStack().size(), 1u);
   EXPECT_EQ(names(), (QStringList{"Batch", "Other"}));
   for (const auto &shape : {first, second}) {
-    const auto segment = std::dynamic_pointer_cast<MobileSharedVariableLinker>(shape->dataLinkers.front());
+    const auto segment = std::dynamic_pointer_cast<const MobileSharedVariableLinker>(shape->dataLinkers.front());
     ASSERT_TRUE(segment);
     EXPECT_EQ(segment, controller.codes().sharedLinkers().front());
     EXPECT_EQ(segment->name, QStringLiteral("Batch"));
@@ -395,8 +395,8 @@ TEST_F(SharedVariables, DeletingLeavesEachUserItsOwnSource) {
   controller.codes().removeSharedLinker(lot);
   EXPECT_TRUE(controller.codes().sharedLinkers().empty());
   EXPECT_EQ(controller.document().undoStack().size(), 1u);
-  const auto one = std::dynamic_pointer_cast<MobileConstLinker>(first->dataLinkers.front());
-  const auto two = std::dynamic_pointer_cast<MobileConstLinker>(second->dataLinkers.front());
+  const auto one = heldCast<MobileConstLinker>(first->dataLinkers.front());
+  const auto two = std::dynamic_pointer_cast<const MobileConstLinker>(second->dataLinkers.front());
   ASSERT_TRUE(one && two);
   EXPECT_NE(one, two);
   EXPECT_EQ(one->constData, QStringLiteral("A1"));

@@ -43,8 +43,8 @@ class TextDataSource : public PanelGallery {
     runInBackground(panel->handleDataSourceMenuTap(index));
     flush();
   }
-  static QString constText(const MobileDataLinkerPtr &linker) {
-    auto c = std::dynamic_pointer_cast<MobileConstLinker>(linker);
+  static QString constText(const MobileConstDataLinkerPtr &linker) {
+    auto c = std::dynamic_pointer_cast<const MobileConstLinker>(linker);
     return c ? c->constData : QStringLiteral("<not a constant>");
   }
 
@@ -98,7 +98,7 @@ TEST_F(TextDataSource, TheFirstAddKeepsTheTextAsAConstantOrASerial) {
     open();
     panel->addLinker();
     ASSERT_EQ(shape->dataLinkers.size(), 2u);
-    EXPECT_EQ(std::dynamic_pointer_cast<MobileSerialLinker>(shape->dataLinkers[0]) != nullptr, c.serialFirst);
+    EXPECT_EQ(std::dynamic_pointer_cast<const MobileSerialLinker>(shape->dataLinkers[0]) != nullptr, c.serialFirst);
     EXPECT_EQ(constText(shape->dataLinkers[1]), QString());
     EXPECT_EQ(controller.codes().selectedLinkerIndex(), 1);
     EXPECT_EQ(shape->textContent, QStringLiteral("ABC"));
@@ -125,7 +125,7 @@ TEST_F(TextDataSource, KindChangesSeedFromTheSegmentOrTheText) {
   EXPECT_EQ(one->dataLinkers[0], constant);
   // constant A1 to serial: serial A1
   choose(1);
-  auto serial = std::dynamic_pointer_cast<MobileSerialLinker>(one->dataLinkers[0]);
+  auto serial = std::dynamic_pointer_cast<const MobileSerialLinker>(one->dataLinkers[0]);
   ASSERT_NE(serial, nullptr);
   EXPECT_EQ(serial->serialData, QStringLiteral("A1"));
 
@@ -134,7 +134,7 @@ TEST_F(TextDataSource, KindChangesSeedFromTheSegmentOrTheText) {
   selectOnly({fromPaste}, 0);
   EXPECT_EQ(panel->currentMenuIndex(), 6);
   choose(5);
-  auto sheet = std::dynamic_pointer_cast<MobileExcelLinker>(fromPaste->dataLinkers[0]);
+  auto sheet = std::dynamic_pointer_cast<const MobileExcelLinker>(fromPaste->dataLinkers[0]);
   ASSERT_NE(sheet, nullptr);
   EXPECT_NE(sheet, pasted);
   EXPECT_TRUE(sheet->filePath.isEmpty());
@@ -152,7 +152,7 @@ TEST_F(TextDataSource, KindChangesSeedFromTheSegmentOrTheText) {
     auto shape = text(QStringLiteral("TXT"), list);
     selectOnly({shape}, 0);
     choose(3);
-    auto input = std::dynamic_pointer_cast<MobileInputLinker>(shape->dataLinkers[0]);
+    auto input = std::dynamic_pointer_cast<const MobileInputLinker>(shape->dataLinkers[0]);
     ASSERT_NE(input, nullptr) << s.segments;
     EXPECT_EQ(input->defaultValue, s.seed) << s.segments;
   }

@@ -224,7 +224,7 @@ TEST_F(HomeLabelEditorPrint, ValuesTypedKeyByKeyPrintAsTyped) {
   typeInto(0, QStringLiteral("barcode_serial_step"), QStringLiteral("25"));
   typeInto(1, QStringLiteral("barcode_date_off"), QStringLiteral("12"));
   const auto storedDate =
-      std::dynamic_pointer_cast<MobileDateTimeLinker>(editor->document().shapes()[1]->dataLinkers[0]);
+      std::dynamic_pointer_cast<const MobileDateTimeLinker>(editor->document().shapes()[1]->dataLinkers[0]);
   ASSERT_NE(storedDate, nullptr);
   EXPECT_EQ(storedDate->dateOffsetDays, 12);
   editor->editing().clearSelection();

@@ -85,9 +85,9 @@ class EditorNumberFields : public EditorPageFixture {
   double positionX() const { return controller->editing().positionPanelX(); }
   MobileShape &element() const { return *writableShapesOf(controller->document()).front(); }
   template <class Linker>
-  std::shared_ptr<Linker> stored() const {
-    return element().dataLinkers.empty() ? nullptr
-                                         : std::dynamic_pointer_cast<Linker>(element().dataLinkers.front());
+  std::shared_ptr<const Linker> stored() const {
+    const MobileShape &shown = *controller->document().shapes().front();
+    return shown.dataLinkers.empty() ? nullptr : std::dynamic_pointer_cast<const Linker>(shown.dataLinkers.front());
   }
 };
 

@@ -63,14 +63,14 @@ class EditorSheetFields : public EditorPageFixture {
 
  public:
   template <class Linker>
-  std::shared_ptr<Linker> stored() const {
-    const MobileShapePtr element = writableShapesOf(controller->document()).front();
+  std::shared_ptr<const Linker> stored() const {
+    const MobileConstShapePtr &element = controller->document().shapes().front();
     return element->dataLinkers.empty() ? nullptr
-                                        : std::dynamic_pointer_cast<Linker>(element->dataLinkers.front());
+                                        : std::dynamic_pointer_cast<const Linker>(element->dataLinkers.front());
   }
 };
 
-std::string rowsOf(const std::shared_ptr<MobileExcelLinker> &linker) {
+std::string rowsOf(const std::shared_ptr<const MobileExcelLinker> &linker) {
   if (!linker) {
     return "<no spreadsheet source>";
   }

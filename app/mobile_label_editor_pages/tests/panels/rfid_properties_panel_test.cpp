@@ -205,8 +205,8 @@ TEST_F(RfidPanel, TheDataEditorsChoicesReachTheRfidContent) {
     runInBackground(panel()->dataConfig()->chooseMenuEntry(index));
     frame();
   };
-  const auto constText = [](const MobileDataLinkerPtr &linker) {
-    auto c = std::dynamic_pointer_cast<MobileConstLinker>(linker);
+  const auto constText = [](const MobileConstDataLinkerPtr &linker) {
+    auto c = std::dynamic_pointer_cast<const MobileConstLinker>(linker);
     return c ? c->constData : QStringLiteral("<not a constant>");
   };
   DataSourceConfig *config = panel()->dataConfig();
@@ -217,7 +217,7 @@ TEST_F(RfidPanel, TheDataEditorsChoicesReachTheRfidContent) {
 
   choose(3);  // input, seeded with the raw data
   ASSERT_EQ(controller->codes().rfidDataLinkers().size(), 1u);
-  auto input = std::dynamic_pointer_cast<MobileInputLinker>(controller->codes().rfidDataLinkers()[0]);
+  auto input = std::dynamic_pointer_cast<const MobileInputLinker>(controller->codes().rfidDataLinkers()[0]);
   ASSERT_NE(input, nullptr);
   EXPECT_EQ(input->defaultValue, QStringLiteral("RAW"));
   EXPECT_EQ(panel()->dataConfig()->currentType(), 3) << "the panel shows the new kind";
@@ -237,7 +237,7 @@ TEST_F(RfidPanel, TheDataEditorsChoicesReachTheRfidContent) {
   choose(0);  // the new empty constant is a constant already: kept
   EXPECT_EQ(constText(controller->codes().rfidDataLinkers()[1]), QString());
   choose(1);  // a serial at the selected (second) segment, seeded "123ABC" with two segments
-  auto serial = std::dynamic_pointer_cast<MobileSerialLinker>(controller->codes().rfidDataLinkers()[1]);
+  auto serial = std::dynamic_pointer_cast<const MobileSerialLinker>(controller->codes().rfidDataLinkers()[1]);
   ASSERT_NE(serial, nullptr);
   EXPECT_EQ(serial->serialData, QStringLiteral("123ABC"));
   EXPECT_EQ(controller->codes().rfidRawData(), QStringLiteral("RAW") + serial->getDisplayData(0));
@@ -332,7 +332,7 @@ TEST_F(RfidPanel, TheDataFieldShowsTheSourceAnUndoOrRedoGivesBack) {
   ASSERT_NE(panel(), nullptr);
   const auto field = [&] { return panel()->dataConfig()->textController().text(); };
   const auto source = [&] {
-    auto constant = std::dynamic_pointer_cast<MobileConstLinker>(controller->codes().rfidDataLinkers().at(0));
+    auto constant = std::dynamic_pointer_cast<const MobileConstLinker>(controller->codes().rfidDataLinkers().at(0));
     return constant ? constant->constData : QStringLiteral("<not a constant>");
   };
   ASSERT_EQ(field(), QStringLiteral("123ABC"));

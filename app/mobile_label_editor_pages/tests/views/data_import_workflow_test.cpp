@@ -113,8 +113,8 @@ class DataImportWorkflow : public EditorChromeFixture {
     MobileDataImportDialog *dialog = importDialog();
     return dialog ? qobject_cast<MobileClipboardImportContent *>(dialog->contentScroll()->widget()) : nullptr;
   }
-  static std::shared_ptr<MobileExcelLinker> excelOf(const MobileShape &shape) {
-    return shape.dataLinkers.size() == 1 ? std::dynamic_pointer_cast<MobileExcelLinker>(shape.dataLinkers[0])
+  static std::shared_ptr<const MobileExcelLinker> excelOf(const MobileShape &shape) {
+    return shape.dataLinkers.size() == 1 ? std::dynamic_pointer_cast<const MobileExcelLinker>(shape.dataLinkers[0])
                                          : nullptr;
   }
   static QString tr(const char *key) { return i18n::tr(QString::fromLatin1(key)); }
