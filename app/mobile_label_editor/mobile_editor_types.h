@@ -23,7 +23,9 @@
 using MobileShapeList = std::vector<MobileShapePtr>;
 // The document's shapes as all but its parts see them: each shape const.
 using MobileConstShapeList = std::vector<MobileConstShapePtr>;
-using MobileSharedLinkerList = std::vector<MobileSharedVariableLinkerPtr>;
+// The label's shared variables: each const through a const list, so only the codes part,
+// which holds the list, changes one.
+using MobileSharedLinkerList = std::vector<MobileHeldPtr<MobileSharedVariableLinker>>;
 using MobileIndexSet = std::set<int>;
 // Pointer id to its position on the canvas.
 // Pointers by id, in the order they went down (a moved pointer keeps its place).

@@ -150,22 +150,23 @@ class MobileLabelCodesAndData : public QObject, public MobileLabelCodesAndDataFi
   // Defined in codes_and_data/mobile_label_codes_and_data_data_links.cpp.
   // Data links: the first registered shared variable of a name; the spreadsheet paths
   // the shapes and then the RFID content use, each once, in that order.
-  MobileSharedVariableLinkerPtr findSharedLinker(const QString &name) const;
+  MobileConstSharedVariableLinkerPtr findSharedLinker(const QString &name) const;
   // Defined in codes_and_data/mobile_label_codes_and_data_shared_variables.cpp
   // and codes_and_data/mobile_label_codes_and_data_data_links.cpp.
   // The label's shared variables (..._shared_variables.cpp): add one (the one already
   // of that name when there is one; no undo state), change its name or source for
   // every user, or remove it, leaving each user a copy of its source.
-  MobileSharedVariableLinkerPtr addSharedLinker(const MobileSharedVariableLinkerPtr &variable);
+  MobileConstSharedVariableLinkerPtr addSharedLinker(const MobileSharedVariableLinkerPtr &variable);
   // Appended as it is, a name already listed too (a stored label is read as it was saved).
   void appendSharedLinker(MobileSharedVariableLinkerPtr variable);
-  void updateSharedLinkerDefinition(const MobileSharedVariableLinkerPtr &variable,
+  void updateSharedLinkerDefinition(const MobileConstSharedVariableLinkerPtr &variable,
                                     const MobileDataLinkerPtr &internalLinker, const QString &name);
   // Gives a shared variable of the label a new source, where all its users see it: one undo
   // step, recorded before the change; nothing for the source it has. False for a variable
   // the label does not hold or a source that is itself a variable.
-  bool changeSharedVariableSource(const MobileSharedVariableLinker &variable, const MobileDataLinkerPtr &source);
-  void removeSharedLinker(const MobileSharedVariableLinkerPtr &variable);
+  bool changeSharedVariableSource(const MobileSharedVariableLinker &variable,
+                                  const MobileDataLinkerPtr &source);
+  void removeSharedLinker(const MobileConstSharedVariableLinkerPtr &variable);
   QStringList linkedSpreadsheetPaths() const;
   // Defined in codes_and_data/mobile_label_codes_and_data_excel.cpp.
   // Spreadsheet tables (..._excel.cpp): loads the linked files not cached yet, one
@@ -279,6 +280,9 @@ class MobileLabelCodesAndData : public QObject, public MobileLabelCodesAndDataFi
   // Shared-variable sources of the shapes and then the RFID holder replaced by the
   // registered variable of their name; a named one not registered is registered.
   void recanonicalizeSharedLinkers();
+  // The same for one segment list a part holds (a shape being read or copied): each
+  // shared variable in it becomes the label's variable of its name.
+  void joinSharedVariables(MobileDataLinkerList &segments);
   // Defined in codes_and_data/mobile_label_codes_and_data_barcode_size.cpp
   // and codes_and_data/mobile_label_codes_and_data_barcode_geometry.cpp.
   // Linear barcodes: the least height, the left edge kept on a resize, the module snap.
@@ -472,6 +476,8 @@ class MobileLabelCodesAndData : public QObject, public MobileLabelCodesAndDataFi
   MobileDataLinkerList &_rfidLinkers() { return _rfidShape->dataLinkers; }
   int _selectedRfidLinkerIndex() const;
   QString _seedForSelectedRfidLinker() const;
+  // The registered variable of a name, writable: for the codes part's own operations only.
+  MobileSharedVariableLinkerPtr _heldSharedLinker(const QString &name);
   void _markRfidChanged();
   std::optional<QString> _barcodeResizeBlockedReasonFor(const MobileShape &shape, double hrtWidthMm,
                                                         double requestedWidthMm, double unitWidthMm) const;

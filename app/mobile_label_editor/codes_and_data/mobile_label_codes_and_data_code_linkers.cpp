@@ -200,6 +200,7 @@ namespace {
 void placeCodeSource(Controller &controller, MobileShape &shape, const MobileDataLinkerPtr &source) {
   MobileDataLinkerList next = shape.dataLinkers;
   placeSegment(next, controller.codes().selectedLinkerIndexFor(shape), source);
+  controller.codes().joinSharedVariables(next);
   applyCodeSegments(controller, shape, std::move(next));
 }
 
@@ -384,6 +385,7 @@ void MobileLabelCodesAndData::updateRfidDataLinker(const MobileDataLinkerPtr &so
     return;
   }
   placeSegment(_rfidLinkers(), _selectedRfidLinkerIndex(), source);
+  joinSharedVariables(_rfidLinkers());
   resyncRfidMirror(true);
 }
 
@@ -444,6 +446,7 @@ void MobileLabelCodesAndData::addLinkerToSelectedShape(const MobileDataLinkerPtr
   }
   MobileShape &shape = *_writableShapes()[std::size_t(_editor.editing().selectedShapeIndex())];
   shape.dataLinkers.push_back(source);
+  joinSharedVariables(shape.dataLinkers);
   setSelectedLinkerIndex(int(shape.dataLinkers.size()) - 1);
   _editor.document().refreshShapes();
 }
@@ -458,6 +461,7 @@ void MobileLabelCodesAndData::replaceLinkerInSelectedShape(int index, const Mobi
     return;
   }
   shape.dataLinkers[std::size_t(index)] = source;
+  joinSharedVariables(shape.dataLinkers);
   _editor.document().refreshShapes();
 }
 

@@ -34,8 +34,17 @@ bool recordIsRisky(const MobileShapeList &shapes, int record) {
 }
 }  // namespace
 
-MobileSharedVariableLinkerPtr MobileLabelCodesAndData::findSharedLinker(const QString &name) const {
+MobileConstSharedVariableLinkerPtr MobileLabelCodesAndData::findSharedLinker(const QString &name) const {
   for (const auto &variable : _sharedLinkers) {
+    if (variable && variable->name == name) {
+      return variable;
+    }
+  }
+  return nullptr;
+}
+
+MobileSharedVariableLinkerPtr MobileLabelCodesAndData::_heldSharedLinker(const QString &name) {
+  for (auto &variable : _sharedLinkers) {
     if (variable && variable->name == name) {
       return variable;
     }
@@ -62,29 +71,30 @@ QStringList MobileLabelCodesAndData::linkedSpreadsheetPaths() const {
   return paths;
 }
 
-void MobileLabelCodesAndData::recanonicalizeSharedLinkers() {
-  const auto canonicalize = [this](MobileDataLinkerList &linkers) {
-    for (auto &linker : linkers) {
-      const auto variable = heldCast<MobileSharedVariableLinker>(linker);
-      if (!variable) {
-        continue;
-      }
-      if (auto registered = findSharedLinker(variable->name)) {
-        if (registered != variable) {
-          linker = std::move(registered);
-        }
-      } else if (!variable->name.isEmpty()) {
-        _sharedLinkers.push_back(variable);
-        emit sharedLinkersChanged();
-      }
+void MobileLabelCodesAndData::joinSharedVariables(MobileDataLinkerList &segments) {
+  for (auto &segment : segments) {
+    const auto variable = heldCast<MobileSharedVariableLinker>(segment);
+    if (!variable) {
+      continue;
     }
-  };
-  for (const auto &shape : _writableShapes()) {
-    if (shape) {
-      canonicalize(shape->dataLinkers);
+    if (auto registered = _heldSharedLinker(variable->name)) {
+      if (registered != variable) {
+        segment = std::move(registered);
+      }
+    } else if (!variable->name.isEmpty()) {
+      _sharedLinkers.push_back(variable);
+      emit sharedLinkersChanged();
     }
   }
-  canonicalize(_rfidLinkers());
+}
+
+void MobileLabelCodesAndData::recanonicalizeSharedLinkers() {
+  for (const auto &shape : _writableShapes()) {
+    if (shape) {
+      joinSharedVariables(shape->dataLinkers);
+    }
+  }
+  joinSharedVariables(_rfidLinkers());
 }
 
 // Records of dynamic data.

@@ -22,7 +22,7 @@ void forEachSegmentList(const MobileShapeList &shapes, MobileDataLinkerList &rfi
 
 }  // namespace
 
-MobileSharedVariableLinkerPtr MobileLabelCodesAndData::addSharedLinker(
+MobileConstSharedVariableLinkerPtr MobileLabelCodesAndData::addSharedLinker(
     const MobileSharedVariableLinkerPtr &variable) {
   if (!variable) {
     return nullptr;
@@ -40,7 +40,7 @@ void MobileLabelCodesAndData::appendSharedLinker(MobileSharedVariableLinkerPtr v
   emit sharedLinkersChanged();
 }
 
-void MobileLabelCodesAndData::updateSharedLinkerDefinition(const MobileSharedVariableLinkerPtr &variable,
+void MobileLabelCodesAndData::updateSharedLinkerDefinition(const MobileConstSharedVariableLinkerPtr &variable,
                                                            const MobileDataLinkerPtr &internalLinker,
                                                            const QString &name) {
   if (!variable || !internalLinker || std::dynamic_pointer_cast<MobileSharedVariableLinker>(internalLinker)) {
@@ -62,28 +62,28 @@ void MobileLabelCodesAndData::updateSharedLinkerDefinition(const MobileSharedVar
   auto replacement = std::make_shared<MobileSharedVariableLinker>(name, internalLinker);
   *place = replacement;
   bool rfidTouched = false;
-  forEachSegmentList(_writableShapes(), _rfidLinkers(),
-                     [&](MobileShape *shape, MobileDataLinkerList &segments) {
-                       const QString before = shape && !segments.empty()
-                                                  ? mobile_data_linker::resolveMobileLinkerData(segments, 0)
-                                                  : (shape ? shape->textContent : QString());
-                       bool touched = false;
-                       for (auto &segment : segments) {
-                         const auto shared = std::dynamic_pointer_cast<const MobileSharedVariableLinker>(segment);
-                         if (shared && (shared == variable || shared->name == oldName)) {
-                           segment = replacement;
-                           touched = true;
-                         }
-                       }
-                       if (!touched) {
-                         return;
-                       }
-                       if (!shape) {
-                         rfidTouched = true;
-                       } else {
-                         _resyncSharedVariableUser(*shape, before);
-                       }
-                     });
+  forEachSegmentList(
+      _writableShapes(), _rfidLinkers(), [&](MobileShape *shape, MobileDataLinkerList &segments) {
+        const QString before = shape && !segments.empty()
+                                   ? mobile_data_linker::resolveMobileLinkerData(segments, 0)
+                                   : (shape ? shape->textContent : QString());
+        bool touched = false;
+        for (auto &segment : segments) {
+          const auto shared = std::dynamic_pointer_cast<const MobileSharedVariableLinker>(segment);
+          if (shared && (shared == variable || shared->name == oldName)) {
+            segment = replacement;
+            touched = true;
+          }
+        }
+        if (!touched) {
+          return;
+        }
+        if (!shape) {
+          rfidTouched = true;
+        } else {
+          _resyncSharedVariableUser(*shape, before);
+        }
+      });
   if (rfidTouched) {
     // The document's own content is unchanged: the RFID text is re-derived, not edited.
     resyncRfidMirror();
@@ -108,38 +108,41 @@ void MobileLabelCodesAndData::_resyncSharedVariableUser(MobileShape &shape, cons
 
 bool MobileLabelCodesAndData::changeSharedVariableSource(const MobileSharedVariableLinker &variable,
                                                          const MobileDataLinkerPtr &source) {
-  if (!source || std::dynamic_pointer_cast<const MobileSharedVariableLinker>(MobileConstDataLinkerPtr(source))) {
+  if (!source ||
+      std::dynamic_pointer_cast<const MobileSharedVariableLinker>(MobileConstDataLinkerPtr(source))) {
     return false;
   }
   // The variable as the label holds it, writable here only: registered, or met in a segment.
   MobileSharedVariableLinkerPtr held;
-  for (const auto &registered : _sharedLinkers) {
+  for (auto &registered : _sharedLinkers) {
     if (registered.get() == &variable) {
       held = registered;
     }
   }
   std::vector<std::pair<MobileShape *, QString>> users;
   bool rfidUses = false;
-  forEachSegmentList(_writableShapes(), _rfidLinkers(), [&](MobileShape *shape, MobileDataLinkerList &segments) {
-    bool uses = false;
-    for (auto &segment : segments) {
-      if (segment.get() == &variable) {
-        uses = true;
-        if (!held) {
-          held = heldCast<MobileSharedVariableLinker>(segment);
+  forEachSegmentList(
+      _writableShapes(), _rfidLinkers(), [&](MobileShape *shape, MobileDataLinkerList &segments) {
+        bool uses = false;
+        for (auto &segment : segments) {
+          if (segment.get() == &variable) {
+            uses = true;
+            if (!held) {
+              held = heldCast<MobileSharedVariableLinker>(segment);
+            }
+          }
         }
-      }
-    }
-    if (!uses) {
-      return;
-    }
-    if (!shape) {
-      rfidUses = true;
-    } else {
-      users.emplace_back(shape, segments.empty() ? shape->textContent
-                                                 : mobile_data_linker::resolveMobileLinkerData(segments, 0));
-    }
-  });
+        if (!uses) {
+          return;
+        }
+        if (!shape) {
+          rfidUses = true;
+        } else {
+          users.emplace_back(shape, segments.empty()
+                                        ? shape->textContent
+                                        : mobile_data_linker::resolveMobileLinkerData(segments, 0));
+        }
+      });
   if (!held) {
     return false;
   }
@@ -161,7 +164,7 @@ bool MobileLabelCodesAndData::changeSharedVariableSource(const MobileSharedVaria
   return true;
 }
 
-void MobileLabelCodesAndData::removeSharedLinker(const MobileSharedVariableLinkerPtr &variable) {
+void MobileLabelCodesAndData::removeSharedLinker(const MobileConstSharedVariableLinkerPtr &variable) {
   const auto place = std::find(_sharedLinkers.begin(), _sharedLinkers.end(), variable);
   if (!variable || place == _sharedLinkers.end()) {
     return;

@@ -343,4 +343,8 @@ bool readsSpreadsheet(const MobileDataLinkerList &linkers) {
     return spreadsheetSourceOf(linker) != nullptr;
   });
 }
+MobileDataLinkerPtr sharedVariableReference(const MobileSharedVariableLinker &variable) {
+  return variable.copyWith();
+}
+
 }  // namespace mobile_data_linker

@@ -138,4 +138,8 @@ MobileConstDataLinkerPtr readSourceOf(const MobileConstDataLinkerPtr &linker);
 // The spreadsheet source a linker reads, itself or a shared variable's; null for others.
 std::shared_ptr<const MobileExcelLinker> spreadsheetSourceOf(const MobileConstDataLinkerPtr &linker);
 bool readsSpreadsheet(const MobileDataLinkerList &linkers);
+// A segment that names a shared variable, for a panel to hand to the codes part's store:
+// the store puts the label's variable of that name in its place (joinSharedVariables), so
+// a panel holding the variable const never needs it writable.
+MobileDataLinkerPtr sharedVariableReference(const MobileSharedVariableLinker &variable);
 }  // namespace mobile_data_linker

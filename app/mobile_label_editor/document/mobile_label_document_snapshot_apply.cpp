@@ -174,14 +174,9 @@ void MobileLabelDocument::applyContentSnapshot(const Json &snapshot, bool printS
       }
     }
     const auto joinShared = [this](const MobileDataLinkerPtr &linker) -> MobileDataLinkerPtr {
-      auto variable = std::static_pointer_cast<MobileSharedVariableLinker>(linker);
-      if (auto registered = _editor.codes().findSharedLinker(variable->name)) {
-        return registered;
-      }
-      if (!variable->name.isEmpty()) {
-        _editor.codes().appendSharedLinker(variable);
-      }
-      return variable;
+      MobileDataLinkerList segment{linker};
+      _editor.codes().joinSharedVariables(segment);
+      return segment.front();
     };
 
     const Json &shapeEntries = valueAt(snapshot, "shapes");

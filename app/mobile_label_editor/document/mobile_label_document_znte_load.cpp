@@ -199,7 +199,6 @@ bool MobileLabelDocument::loadZnteFile(const QString &path) {
         _editor.codes().setSharedLinkers({});
         _editor.codes().clearRfid();
         if (dataLinking.is_object() && valueAt(dataLinking, "sharedLinkers").is_array()) {
-          MobileSharedLinkerList shared = _editor.codes().sharedLinkers();
           for (const auto &map : valueAt(dataLinking, "sharedLinkers")) {
             if (!map.is_object()) {
               continue;
@@ -207,8 +206,7 @@ bool MobileLabelDocument::loadZnteFile(const QString &path) {
             auto variable = std::dynamic_pointer_cast<MobileSharedVariableLinker>(
                 MobileDataLinker::fromDesktopJson(keyedCopy(map)));
             if (variable && !variable->name.isEmpty() && !_editor.codes().findSharedLinker(variable->name)) {
-              shared.push_back(variable);
-              _editor.codes().setSharedLinkers(shared);
+              _editor.codes().appendSharedLinker(variable);
             }
           }
         }
@@ -381,17 +379,9 @@ MobileDataLinkerList MobileLabelDocument::_desktopDataLinkersFromValues(const Js
     if (!linker) {
       continue;
     }
-    if (auto variable = std::dynamic_pointer_cast<MobileSharedVariableLinker>(linker)) {
-      if (MobileSharedVariableLinkerPtr registered = _editor.codes().findSharedLinker(variable->name)) {
-        linker = registered;
-      } else if (!variable->name.isEmpty()) {
-        MobileSharedLinkerList shared = _editor.codes().sharedLinkers();
-        shared.push_back(variable);
-        _editor.codes().setSharedLinkers(shared);
-      }
-    }
     result.push_back(std::move(linker));
   }
+  _editor.codes().joinSharedVariables(result);
   return result;
 }
 

@@ -105,17 +105,7 @@ bool MobileLabelEditing::pasteShapeFromClipboard() {
   copy->x = held->x + kCopyOffsetMm;
   copy->y = held->y + kCopyOffsetMm;
   constrainShapeInPlace(*copy);
-  for (auto &linker : copy->dataLinkers) {
-    const auto shared = heldCast<MobileSharedVariableLinker>(linker);
-    if (!shared) {
-      continue;
-    }
-    if (const auto known = _editor.codes().findSharedLinker(shared->name)) {
-      linker = known;
-    } else if (!shared->name.isEmpty()) {
-      _editor.codes().appendSharedLinker(shared);
-    }
-  }
+  _editor.codes().joinSharedVariables(copy->dataLinkers);
   _editor.document().appendShape(std::move(copy));
   _editor.document().refreshShapes();
   selectNewShapeForEditing(int(_writableShapes().size()) - 1);

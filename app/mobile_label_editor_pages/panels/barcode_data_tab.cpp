@@ -243,12 +243,12 @@ QCoro::Task<> BarcodeDataTab::chooseMenuEntry(int index) {
                            : MobileDataImportWorkflow::importCsv(QPointer<QWidget>(panel.data()), controller);
       co_await std::move(importing);
     } else if (index == 4) {
-      QCoro::Task<MobileSharedVariableLinkerPtr> picking =
+      QCoro::Task<MobileConstSharedVariableLinkerPtr> picking =
           panel->pickSharedVariable ? panel->pickSharedVariable()
                                     : shared_variable_picker::showSharedVariablePicker(panel);
-      const MobileSharedVariableLinkerPtr picked = co_await std::move(picking);
+      const MobileConstSharedVariableLinkerPtr picked = co_await std::move(picking);
       if (picked && controller) {
-        controller->codes().updateBarcodeDataLinker(picked);
+        controller->codes().updateBarcodeDataLinker(mobile_data_linker::sharedVariableReference(*picked));
         if (panel) {
           panel->_state.dataSourceMenuIndex = 4;
           panel->rebuild();
@@ -279,7 +279,8 @@ QWidget *BarcodeDataTab::buildDataSourceConfig(const std::shared_ptr<const Mobil
     case 3:
       return buildVariableView(shape, std::dynamic_pointer_cast<const MobileInputLinker>(linker));
     case 4:
-      return buildSharedVariableView(shape, std::dynamic_pointer_cast<const MobileSharedVariableLinker>(linker));
+      return buildSharedVariableView(shape,
+                                     std::dynamic_pointer_cast<const MobileSharedVariableLinker>(linker));
     case 5:
       return buildExcelView(linker);
     default:
@@ -608,12 +609,12 @@ QCoro::Task<> BarcodeDataTab::pickSharedVariable() {
     co_return;
   }
   try {
-    QCoro::Task<MobileSharedVariableLinkerPtr> picking =
+    QCoro::Task<MobileConstSharedVariableLinkerPtr> picking =
         panel->pickSharedVariable ? panel->pickSharedVariable()
                                   : shared_variable_picker::showSharedVariablePicker(panel);
-    const MobileSharedVariableLinkerPtr picked = co_await std::move(picking);
+    const MobileConstSharedVariableLinkerPtr picked = co_await std::move(picking);
     if (picked && panel && controller) {
-      controller->codes().updateBarcodeDataLinker(picked);
+      controller->codes().updateBarcodeDataLinker(mobile_data_linker::sharedVariableReference(*picked));
       panel->rebuild();
     }
   } catch (const std::exception &e) {

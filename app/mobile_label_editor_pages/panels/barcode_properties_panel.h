@@ -48,7 +48,7 @@ class BarcodePropertiesPanel : public QWidget {
   ~BarcodePropertiesPanel() override;
 
   // The shared variable picker and the import commands (tests answer them).
-  std::function<QCoro::Task<MobileSharedVariableLinkerPtr>()> pickSharedVariable;
+  std::function<QCoro::Task<MobileConstSharedVariableLinkerPtr>()> pickSharedVariable;
   std::function<QCoro::Task<>()> pasteLines;
   std::function<QCoro::Task<>()> importCsv;
 

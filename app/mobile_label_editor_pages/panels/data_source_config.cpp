@@ -285,8 +285,9 @@ QWidget *DataSourceConfig::buildEditor(const std::shared_ptr<const MobileShape> 
 QWidget *DataSourceConfig::buildInputVariableView(const std::shared_ptr<const MobileInputLinker> &source,
                                                   const MobileConstSharedVariableLinkerPtr &wrapper) {
   // Without an input segment the view shows a fresh source, stored at the first edit.
-  return input_source_editor::build(source ? source : std::shared_ptr<const MobileInputLinker>(input_source_editor::freshSource()),
-                                    editorProfile(source, wrapper));
+  return input_source_editor::build(
+      source ? source : std::shared_ptr<const MobileInputLinker>(input_source_editor::freshSource()),
+      editorProfile(source, wrapper));
 }
 
 QWidget *DataSourceConfig::buildSharedView(const MobileConstSharedVariableLinkerPtr &variable) {
@@ -402,7 +403,7 @@ QCoro::Task<> DataSourceConfig::chooseMenuEntry(int index) {
           _params.importCsv ? _params.importCsv() : MobileDataImportWorkflow::importCsv(this, _controller);
       co_await std::move(importing);
     } else if (index == sharedVariable) {
-      MobileSharedVariableLinkerPtr picked;
+      MobileConstSharedVariableLinkerPtr picked;
       if (_params.pickSharedVariable) {
         picked = co_await _params.pickSharedVariable();
       } else {
@@ -412,7 +413,7 @@ QCoro::Task<> DataSourceConfig::chooseMenuEntry(int index) {
         co_return;
       }
       if (picked && _params.onLinkerChanged) {
-        _params.onLinkerChanged(picked);
+        _params.onLinkerChanged(mobile_data_linker::sharedVariableReference(*picked));
       }
     } else if (index >= 0 && index < kSourceKindCount) {
       if (_params.onTypeChanged) {

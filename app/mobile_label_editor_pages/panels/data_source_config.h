@@ -33,7 +33,7 @@ struct DataSourceConfigParams {
   std::function<QCoro::Task<>()> pasteLines;
   std::function<QCoro::Task<>()> importCsv;
   // The shared variable picker, answerable in tests; the real picker when not given.
-  std::function<QCoro::Task<MobileSharedVariableLinkerPtr>()> pickSharedVariable;
+  std::function<QCoro::Task<MobileConstSharedVariableLinkerPtr>()> pickSharedVariable;
 };
 
 // The data tab of an element whose segments its host manages (2D codes, the RFID

@@ -48,10 +48,10 @@ void logPickerFailure(const char *where, const std::exception &error) {
 // One create or edit dialog: what it edits and what it ends with.
 struct VariableDialogState {
   QPointer<MobileLabelCodesAndData> codes;
-  MobileSharedVariableLinkerPtr editing;  // none when creating
+  MobileConstSharedVariableLinkerPtr editing;  // none when creating
   MobileDataLinkerPtr source;
   QString error;
-  MobileSharedVariableLinkerPtr result;
+  MobileConstSharedVariableLinkerPtr result;
   QString name;
   QPointer<QWidget> nameArea;
   QPointer<QWidget> kindArea;
@@ -183,7 +183,7 @@ void releaseLater(const DialogStatePtr &state) {
 }
 
 DialogStatePtr newDialogState(QPointer<MobileLabelCodesAndData> codes,
-                              MobileSharedVariableLinkerPtr editing) {
+                              MobileConstSharedVariableLinkerPtr editing) {
   auto state = std::make_shared<VariableDialogState>();
   state->codes = std::move(codes);
   state->editing = std::move(editing);
@@ -310,7 +310,7 @@ QWidget *internalTypeChips(const MobileDataLinkerPtr &source,
   return box;
 }
 
-QCoro::Task<MobileSharedVariableLinkerPtr> showCreateSharedVariableDialog(
+QCoro::Task<MobileConstSharedVariableLinkerPtr> showCreateSharedVariableDialog(
     QPointer<MobileLabelCodesAndData> codes) {
   const DialogStatePtr state = newDialogState(codes, nullptr);
   core::Completion closed = showVariableDialog(state);
@@ -320,7 +320,7 @@ QCoro::Task<MobileSharedVariableLinkerPtr> showCreateSharedVariableDialog(
 }
 
 QCoro::Task<> showEditSharedVariableDialog(QPointer<MobileLabelCodesAndData> codes,
-                                           MobileSharedVariableLinkerPtr variable) {
+                                           MobileConstSharedVariableLinkerPtr variable) {
   if (!variable) {
     co_return;
   }
@@ -337,7 +337,7 @@ QCoro::Task<bool> confirmDelete(QWidget *context, QString name) {
   co_return co_await std::move(asking);
 }
 
-QCoro::Task<MobileSharedVariableLinkerPtr> promptCreateFirstSharedVariable(
+QCoro::Task<MobileConstSharedVariableLinkerPtr> promptCreateFirstSharedVariable(
     QWidget *context, QPointer<MobileLabelCodesAndData> codes) {
   const QPointer<QWidget> caller(context);
   const QString message = firstVariablePromptText();
@@ -345,27 +345,28 @@ QCoro::Task<MobileSharedVariableLinkerPtr> promptCreateFirstSharedVariable(
   QCoro::Task<bool> asking = ShowMobileDialogTips::confirm(message, std::move(options));
   const bool confirmed = co_await std::move(asking);
   if (!confirmed || (context && !caller) || !codes) {
-    co_return MobileSharedVariableLinkerPtr();
+    co_return MobileConstSharedVariableLinkerPtr();
   }
-  QCoro::Task<MobileSharedVariableLinkerPtr> creating = showCreateSharedVariableDialog(codes);
+  QCoro::Task<MobileConstSharedVariableLinkerPtr> creating = showCreateSharedVariableDialog(codes);
   co_return co_await std::move(creating);
 }
 
-QCoro::Task<MobileSharedVariableLinkerPtr> showSharedVariablePicker(QWidget *context) {
+QCoro::Task<MobileConstSharedVariableLinkerPtr> showSharedVariablePicker(QWidget *context) {
   const QPointer<MobileLabelCodesAndData> codes = mobile_label_editor_parts::registeredCodes();
   if (!codes) {
-    co_return MobileSharedVariableLinkerPtr();
+    co_return MobileConstSharedVariableLinkerPtr();
   }
   if (codes->sharedLinkers().empty()) {
-    QCoro::Task<MobileSharedVariableLinkerPtr> prompting = promptCreateFirstSharedVariable(context, codes);
+    QCoro::Task<MobileConstSharedVariableLinkerPtr> prompting =
+        promptCreateFirstSharedVariable(context, codes);
     co_return co_await std::move(prompting);
   }
   QCoro::Task<std::any> picking = MobileBottomSheet::show(pickerSheet(codes));
   const std::any chosen = co_await std::move(picking);
-  if (const auto *variable = std::any_cast<MobileSharedVariableLinkerPtr>(&chosen)) {
+  if (const auto *variable = std::any_cast<MobileConstSharedVariableLinkerPtr>(&chosen)) {
     co_return *variable;
   }
-  co_return MobileSharedVariableLinkerPtr();
+  co_return MobileConstSharedVariableLinkerPtr();
 }
 
 }  // namespace shared_variable_picker
@@ -492,7 +493,7 @@ void SharedVariablePickerSheet::rebuildList() {
     _listColumn->addWidget(hint);
   }
   for (std::size_t i = 0; i < variables.size(); ++i) {
-    const MobileSharedVariableLinkerPtr variable = variables[i];
+    const MobileConstSharedVariableLinkerPtr variable = variables[i];
     if (!variable) {
       continue;
     }
@@ -505,7 +506,7 @@ void SharedVariablePickerSheet::rebuildList() {
     auto *row = new PickerRow;
     row->setObjectName(QStringLiteral("sharedVariableRow"));
     row->setCursor(Qt::PointingHandCursor);
-    const std::weak_ptr<MobileSharedVariableLinker> weak = variable;
+    const std::weak_ptr<const MobileSharedVariableLinker> weak = variable;
     row->onTap = [self, weak] {
       if (auto v = weak.lock(); v && self) {
         self->choose(v);
@@ -560,7 +561,7 @@ void SharedVariablePickerSheet::rebuildList() {
   _list->setFixedHeight(std::min(wanted, qRound(units.h(shared_variable_picker::kPickerListMaxHeight))));
 }
 
-void SharedVariablePickerSheet::choose(const MobileSharedVariableLinkerPtr &variable) {
+void SharedVariablePickerSheet::choose(const MobileConstSharedVariableLinkerPtr &variable) {
   if (MobileBottomSheet *sheet = enclosingSheet(this)) {
     sheet->closeWith(variable);
   }
@@ -572,7 +573,7 @@ void SharedVariablePickerSheet::close() {
   }
 }
 
-QCoro::Task<> SharedVariablePickerSheet::edit(MobileSharedVariableLinkerPtr variable) {
+QCoro::Task<> SharedVariablePickerSheet::edit(MobileConstSharedVariableLinkerPtr variable) {
   try {
     QCoro::Task<> editing = shared_variable_picker::showEditSharedVariableDialog(_codes, variable);
     co_await std::move(editing);
@@ -581,7 +582,7 @@ QCoro::Task<> SharedVariablePickerSheet::edit(MobileSharedVariableLinkerPtr vari
   }
 }
 
-QCoro::Task<> SharedVariablePickerSheet::remove(MobileSharedVariableLinkerPtr variable) {
+QCoro::Task<> SharedVariablePickerSheet::remove(MobileConstSharedVariableLinkerPtr variable) {
   const QPointer<SharedVariablePickerSheet> self(this);
   const QPointer<MobileLabelCodesAndData> codes = _codes;
   try {
@@ -599,9 +600,9 @@ QCoro::Task<> SharedVariablePickerSheet::remove(MobileSharedVariableLinkerPtr va
 QCoro::Task<> SharedVariablePickerSheet::createNew() {
   const QPointer<SharedVariablePickerSheet> self(this);
   try {
-    QCoro::Task<MobileSharedVariableLinkerPtr> creating =
+    QCoro::Task<MobileConstSharedVariableLinkerPtr> creating =
         shared_variable_picker::showCreateSharedVariableDialog(_codes);
-    const MobileSharedVariableLinkerPtr created = co_await std::move(creating);
+    const MobileConstSharedVariableLinkerPtr created = co_await std::move(creating);
     if (created && self) {
       self->choose(created);
     }

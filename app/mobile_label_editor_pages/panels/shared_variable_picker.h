@@ -26,13 +26,13 @@ QString internalTypeLabel(const MobileDataLinker *source);
 MobileDataLinkerPtr createSharedInternalLinker(int kind, const QString &initial);
 
 // The chosen or newly created variable; none when the user backs out.
-QCoro::Task<MobileSharedVariableLinkerPtr> showSharedVariablePicker(QWidget *context);
-QCoro::Task<MobileSharedVariableLinkerPtr> promptCreateFirstSharedVariable(
+QCoro::Task<MobileConstSharedVariableLinkerPtr> showSharedVariablePicker(QWidget *context);
+QCoro::Task<MobileConstSharedVariableLinkerPtr> promptCreateFirstSharedVariable(
     QWidget *context, QPointer<MobileLabelCodesAndData> codes);
-QCoro::Task<MobileSharedVariableLinkerPtr> showCreateSharedVariableDialog(
+QCoro::Task<MobileConstSharedVariableLinkerPtr> showCreateSharedVariableDialog(
     QPointer<MobileLabelCodesAndData> codes);
 QCoro::Task<> showEditSharedVariableDialog(QPointer<MobileLabelCodesAndData> codes,
-                                           MobileSharedVariableLinkerPtr variable);
+                                           MobileConstSharedVariableLinkerPtr variable);
 QCoro::Task<bool> confirmDelete(QWidget *context, QString name);
 
 // "Internal Type" and a chip per kind, keyed "shared_var_type_chip_<kind>"; a tap on
@@ -54,10 +54,10 @@ class SharedVariablePickerSheet : public QWidget {
   QList<QWidget *> rows() const { return _rows; }
   QWidget *emptyHint() const { return _empty; }
 
-  void choose(const MobileSharedVariableLinkerPtr &variable);
+  void choose(const MobileConstSharedVariableLinkerPtr &variable);
   void close();
-  QCoro::Task<> edit(MobileSharedVariableLinkerPtr variable);
-  QCoro::Task<> remove(MobileSharedVariableLinkerPtr variable);
+  QCoro::Task<> edit(MobileConstSharedVariableLinkerPtr variable);
+  QCoro::Task<> remove(MobileConstSharedVariableLinkerPtr variable);
   QCoro::Task<> createNew();
 
  private:

@@ -404,24 +404,25 @@ QCoro::Task<> TextDataConfigPanel::handleDataSourceMenuTap(int index) {
   }
 }
 
-QCoro::Task<MobileSharedVariableLinkerPtr> TextDataConfigPanel::pickVariable() {
+QCoro::Task<MobileConstSharedVariableLinkerPtr> TextDataConfigPanel::pickVariable() {
   if (pickSharedVariable) {
-    QCoro::Task<MobileSharedVariableLinkerPtr> answer = pickSharedVariable();
+    QCoro::Task<MobileConstSharedVariableLinkerPtr> answer = pickSharedVariable();
     co_return co_await std::move(answer);
   }
-  QCoro::Task<MobileSharedVariableLinkerPtr> picker = shared_variable_picker::showSharedVariablePicker(this);
+  QCoro::Task<MobileConstSharedVariableLinkerPtr> picker =
+      shared_variable_picker::showSharedVariablePicker(this);
   co_return co_await std::move(picker);
 }
 
 QCoro::Task<> TextDataConfigPanel::pickAnotherSharedVariable() {
   QPointer<TextDataConfigPanel> self(this);
   try {
-    QCoro::Task<MobileSharedVariableLinkerPtr> picking = pickVariable();
-    const MobileSharedVariableLinkerPtr picked = co_await std::move(picking);
+    QCoro::Task<MobileConstSharedVariableLinkerPtr> picking = pickVariable();
+    const MobileConstSharedVariableLinkerPtr picked = co_await std::move(picking);
     if (!self || !picked) {
       co_return;
     }
-    updateCurrentLinker(picked);
+    updateCurrentLinker(mobile_data_linker::sharedVariableReference(*picked));
     fillFieldFromModel();
   } catch (const std::exception &e) {
     logTextSourceFailure("shared variable", e);
@@ -445,12 +446,12 @@ QCoro::Task<> TextDataConfigPanel::changeLinkerType(int type) {
   }
   MobileDataLinkerPtr made;
   if (type == DataSourceConfig::sharedVariable) {
-    QCoro::Task<MobileSharedVariableLinkerPtr> picking = pickVariable();
-    MobileSharedVariableLinkerPtr picked = co_await std::move(picking);
+    QCoro::Task<MobileConstSharedVariableLinkerPtr> picking = pickVariable();
+    MobileConstSharedVariableLinkerPtr picked = co_await std::move(picking);
     if (!self || !picked || !_controller) {
       co_return;
     }
-    made = picked;
+    made = mobile_data_linker::sharedVariableReference(*picked);
   } else {
     QString seed = editableTextOf(current.get());
     if (seed.isEmpty() && !(shape && shape->dataLinkers.size() >= 2)) {

@@ -8,7 +8,6 @@
 #include <QPointer>
 #include <QWidget>
 
-
 #include <functional>
 #include <memory>
 #include <optional>
@@ -38,7 +37,7 @@ class TextDataConfigPanel : public QWidget {
   // variable picker (tests answer them).
   std::function<QCoro::Task<>()> pasteLines;
   std::function<QCoro::Task<>()> importCsv;
-  std::function<QCoro::Task<MobileSharedVariableLinkerPtr>()> pickSharedVariable;
+  std::function<QCoro::Task<MobileConstSharedVariableLinkerPtr>()> pickSharedVariable;
 
   std::shared_ptr<const MobileShape> selectedShape() const;
   int linkerIndex() const;
@@ -91,7 +90,7 @@ class TextDataConfigPanel : public QWidget {
   QWidget *buildConfigContent();
   // A one-line launcher on the panel's text field, opening the text sheet on it.
   QWidget *buildTextField(const QString &hint);
-  QCoro::Task<MobileSharedVariableLinkerPtr> pickVariable();
+  QCoro::Task<MobileConstSharedVariableLinkerPtr> pickVariable();
   SourceEditorProfile editorProfile(const MobileConstDataLinkerPtr &linker,
                                     const MobileConstSharedVariableLinkerPtr &wrapper);
 

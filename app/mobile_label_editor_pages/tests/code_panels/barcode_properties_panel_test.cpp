@@ -371,9 +371,9 @@ TEST_F(BarcodePanel, ADismissedSharedVariablePickerChangesNothing) {
   auto code =
       selectBarcode(QStringLiteral("CODE128"), {std::make_shared<MobileConstLinker>(QStringLiteral("A1"))});
   int shown = 0;
-  panel()->pickSharedVariable = [&shown]() -> QCoro::Task<MobileSharedVariableLinkerPtr> {
+  panel()->pickSharedVariable = [&shown]() -> QCoro::Task<MobileConstSharedVariableLinkerPtr> {
     ++shown;
-    co_return MobileSharedVariableLinkerPtr();
+    co_return MobileConstSharedVariableLinkerPtr();
   };
   const MobileDataLinkerPtr before = code->dataLinkers[0];
   [](QCoro::Task<> t) -> QCoro::Task<> { co_await std::move(t); }(tab()->chooseMenuEntry(4));

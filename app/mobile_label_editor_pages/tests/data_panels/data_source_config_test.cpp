@@ -57,8 +57,8 @@ class CodeDataSource : public PanelGallery {
       co_return;
     };
     // A copy: the task's co_return moves from what it is given.
-    params.pickSharedVariable = [this]() -> QCoro::Task<MobileSharedVariableLinkerPtr> {
-      co_return MobileSharedVariableLinkerPtr(picked);
+    params.pickSharedVariable = [this]() -> QCoro::Task<MobileConstSharedVariableLinkerPtr> {
+      co_return MobileConstSharedVariableLinkerPtr(picked);
     };
     auto *config = new DataSourceConfig(&controller, std::move(params));
     tab = addRow(QString(), phoneScrollColumn(config));
@@ -164,7 +164,12 @@ TEST_F(CodeDataSource, MenuChoicesReachTheHost) {
   }
   EXPECT_EQ(typesChosen, (std::vector<int>{0, 1, 2, 3, 5}));
   ASSERT_EQ(linkersChanged.size(), 1u);
-  EXPECT_EQ(linkersChanged[0], picked);
+  // The panel holds the picked variable const: it hands on a segment naming it, which the
+  // codes part's store turns into the label's variable.
+  const auto handed = std::dynamic_pointer_cast<const MobileSharedVariableLinker>(linkersChanged[0]);
+  ASSERT_NE(handed, nullptr);
+  EXPECT_EQ(handed->name, picked->name);
+  EXPECT_EQ(handed->toJson(), picked->toJson());
   EXPECT_EQ(pastes, 1);
   EXPECT_EQ(csvImports, 1);
 

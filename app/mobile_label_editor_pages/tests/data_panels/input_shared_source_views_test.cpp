@@ -62,10 +62,10 @@ class SourceViews : public PanelGallery {
                     : (codePanel ? codePanel->editor() : nullptr);
   }
   // What the picker answers: a copy, as the task moves from what it returns.
-  std::function<QCoro::Task<MobileSharedVariableLinkerPtr>()> picker() {
-    return [this]() -> QCoro::Task<MobileSharedVariableLinkerPtr> {
+  std::function<QCoro::Task<MobileConstSharedVariableLinkerPtr>()> picker() {
+    return [this]() -> QCoro::Task<MobileConstSharedVariableLinkerPtr> {
       ++pickerShown;
-      co_return MobileSharedVariableLinkerPtr(picked);
+      co_return MobileConstSharedVariableLinkerPtr(picked);
     };
   }
   // Opens the field's sheet and types the whole text, as the keyboard sheet reports it.
@@ -477,5 +477,86 @@ TEST_F(SourceViews, Screens) {
               .arg(host.text ? QStringLiteral("text") : QStringLiteral("code"), QLatin1String(kind.name)));
       close();
     }
+  }
+}
+
+// The panels hold a picked variable const and hand on a segment naming it; the codes
+// part's store puts the label's variable of that name in its place. Every way a host
+// stores a pick is walked: a copy left in a segment would no longer follow the variable.
+TEST_F(SourceViews, APickedVariableIsTheLabelsOwnInEveryHost) {
+  const auto constant = [](const char *text) {
+    return std::make_shared<MobileConstLinker>(QString::fromUtf8(text));
+  };
+  const struct {
+    const char *name;
+    std::function<void()> pick;
+    std::function<MobileConstDataLinkerPtr()> segment;
+  } cases[] = {
+      {"text host, the source menu",
+       [&] {
+         select(MobileShapeType::text, {constant("a")});
+         open(true);
+         runInBackground(textPanel->changeLinkerType(DataSourceConfig::sharedVariable));
+       },
+       [&] { return MobileConstDataLinkerPtr(controller.document().shapes()[0]->dataLinkers[0]); }},
+      {"text host, another variable",
+       [&] {
+         select(MobileShapeType::text, {variable(QStringLiteral("Other"), constant("o"))});
+         open(true);
+         runInBackground(textPanel->pickAnotherSharedVariable());
+       },
+       [&] { return MobileConstDataLinkerPtr(controller.document().shapes()[0]->dataLinkers[0]); }},
+      {"text host, a second segment",
+       [&] {
+         select(MobileShapeType::text, {constant("a"), constant("b")}, 1);
+         open(true);
+         runInBackground(textPanel->changeLinkerType(DataSourceConfig::sharedVariable));
+       },
+       [&] { return MobileConstDataLinkerPtr(controller.document().shapes()[0]->dataLinkers[1]); }},
+      {"2D code host",
+       [&] {
+         select(MobileShapeType::qrCode, {constant("a")});
+         open(false);
+         runInBackground(codePanel->chooseMenuEntry(DataSourceConfig::sharedVariable));
+       },
+       [&] { return MobileConstDataLinkerPtr(controller.document().shapes()[0]->dataLinkers[0]); }},
+      {"RFID host",
+       [&] {
+         controller.document().setShapes({});
+         DataSourceConfigParams params = data_source_hosts::rfidParams(&controller, [] {});
+         params.pickSharedVariable = picker();
+         codePanel = new DataSourceConfig(&controller, std::move(params));
+         codeColumn = addRow(QString(), phoneScrollColumn(codePanel));
+         flush();
+         runInBackground(codePanel->chooseMenuEntry(DataSourceConfig::sharedVariable));
+       },
+       [&] {
+         const MobileDataLinkerList &rfid = controller.codes().rfidDataLinkers();
+         return rfid.empty() ? nullptr : MobileConstDataLinkerPtr(rfid[0]);
+       }},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    controller.codes().setSharedLinkers({});
+    controller.codes().clearRfid();
+    picked = variable(QStringLiteral("Lot"), constant("L7"));
+    pickerShown = 0;
+    c.pick();
+    flush();
+    EXPECT_EQ(pickerShown, 1);
+    const MobileConstDataLinkerPtr stored = c.segment();
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored.get(), controller.codes().findSharedLinker(QStringLiteral("Lot")).get())
+        << "the segment is the label's variable, not a copy of it";
+    EXPECT_EQ(stored.get(), picked.get());
+    const QStringList names = [&] {
+      QStringList all;
+      for (const auto &shared : controller.codes().sharedLinkers()) {
+        all << shared->name;
+      }
+      return all;
+    }();
+    EXPECT_EQ(names.count(QStringLiteral("Lot")), 1) << names.join(u',').toStdString();
+    close();
   }
 }

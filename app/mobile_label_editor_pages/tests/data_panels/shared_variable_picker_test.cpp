@@ -37,9 +37,11 @@ class SharedVariables : public PanelGallery {
     flush();
   }
 
+  // The fixture builds the label: it keeps the variable it registers writable.
   MobileSharedVariableLinkerPtr variable(const QString &name, MobileDataLinkerPtr source) {
-    return controller.codes().addSharedLinker(
-        std::make_shared<MobileSharedVariableLinker>(name, std::move(source)));
+    auto made = std::make_shared<MobileSharedVariableLinker>(name, std::move(source));
+    EXPECT_EQ(controller.codes().addSharedLinker(made), made);
+    return made;
   }
   // A linear barcode whose one segment is the given source.
   MobileShapePtr barcodeWith(const MobileDataLinkerPtr &segment) {
@@ -88,7 +90,7 @@ class SharedVariables : public PanelGallery {
     flush();
   }
   // Creates a variable through the dialog, as the user does.
-  MobileSharedVariableLinkerPtr createThroughDialog(const QString &name) {
+  MobileConstSharedVariableLinkerPtr createThroughDialog(const QString &name) {
     auto created = start(showCreateSharedVariableDialog(&controller.codes()));
     flush();
     typeName(name);
@@ -283,7 +285,8 @@ TEST_F(SharedVariables, EditingRenamesForEveryUserAndSavingUnchangedRecordsNothi
   EXPECT_EQ(controller.document().undoStack().size(), 1u);
   EXPECT_EQ(names(), (QStringList{"Batch", "Other"}));
   for (const auto &shape : {first, second}) {
-    const auto segment = std::dynamic_pointer_cast<const MobileSharedVariableLinker>(shape->dataLinkers.front());
+    const auto segment =
+        std::dynamic_pointer_cast<const MobileSharedVariableLinker>(shape->dataLinkers.front());
     ASSERT_TRUE(segment);
     EXPECT_EQ(segment, controller.codes().sharedLinkers().front());
     EXPECT_EQ(segment->name, QStringLiteral("Batch"));
