@@ -40,6 +40,11 @@ int sourceConfigPx(qreal v) {
 
 }  // namespace
 
+void DataSourceConfig::rebuildOnNextTurn() {
+  // Queued: the control that reported the change may be one the rebuild deletes.
+  QMetaObject::invokeMethod(this, &DataSourceConfig::rebuild, Qt::QueuedConnection);
+}
+
 DataSourceConfig::DataSourceConfig(QPointer<MobileLabelContentEditorController> controller,
                                    DataSourceConfigParams params, QWidget *parent)
     : QWidget(parent), _controller(std::move(controller)), _params(std::move(params)) {
@@ -170,14 +175,7 @@ void DataSourceConfig::rebuild() {
   QPointer<DataSourceConfig> self(this);
   auto rebuildLater = [self] {
     if (self) {
-      QMetaObject::invokeMethod(
-          self,
-          [self] {
-            if (self) {
-              self->rebuild();
-            }
-          },
-          Qt::QueuedConnection);
+      self->rebuildOnNextTurn();
     }
   };
   LinkerChipsRowParams chips;
@@ -254,14 +252,7 @@ QWidget *DataSourceConfig::buildEditor(const std::shared_ptr<const MobileShape> 
         if (self->_params.onLinkerChanged) {
           self->_params.onLinkerChanged(linker);
         }
-        QMetaObject::invokeMethod(
-            self,
-            [self] {
-              if (self) {
-                self->rebuild();
-              }
-            },
-            Qt::QueuedConnection);
+        self->rebuildOnNextTurn();
       });
       return view;
     }
@@ -308,14 +299,7 @@ QWidget *DataSourceConfig::buildSharedView(const MobileConstSharedVariableLinker
   // The label's operation gave the variable its new source: show it.
   host.store = [self](const MobileConstSharedVariableLinkerPtr &) {
     if (self) {
-      QMetaObject::invokeMethod(
-          self,
-          [self] {
-            if (self) {
-              self->rebuild();
-            }
-          },
-          Qt::QueuedConnection);
+      self->rebuildOnNextTurn();
     }
   };
   host.wrappedEditor = shared_variable_source_view::panelEditors(self);
@@ -346,14 +330,7 @@ SourceEditorProfile DataSourceConfig::editorProfile(const MobileConstDataLinkerP
       self->_controller->codes().changeSharedVariableSource(*wrapper, edited);
     }
     if (self) {
-      QMetaObject::invokeMethod(
-          self,
-          [self] {
-            if (self) {
-              self->rebuild();
-            }
-          },
-          Qt::QueuedConnection);
+      self->rebuildOnNextTurn();
     }
   };
   return profile;

@@ -85,6 +85,7 @@ class DataSourceConfig : public QWidget {
 
  private:
   void resyncSeed(const std::shared_ptr<const MobileShape> &shape);
+  void rebuildOnNextTurn();
   QWidget *buildEditor(const std::shared_ptr<const MobileShape> &shape);
   SourceEditorProfile editorProfile(const MobileConstDataLinkerPtr &linker,
                                     const MobileConstSharedVariableLinkerPtr &wrapper);
