@@ -5,6 +5,7 @@
 #include "core/service_locator.h"
 #include "i18n/app_localization.h"
 #include "mobile_label_editor/codes/mobile_barcode_hrt_font_policy.h"
+#include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
 #include "mobile_label_editor/data/mobile_data_linker.h"
 #include "mobile_label_editor/data/mobile_date_time_linker.h"
 #include "mobile_label_editor/data/mobile_serial_linker.h"
@@ -87,7 +88,8 @@ class EditorNumberFields : public EditorPageFixture {
   template <class Linker>
   std::shared_ptr<const Linker> stored() const {
     const MobileShape &shown = *controller->document().shapes().front();
-    return shown.dataLinkers.empty() ? nullptr : std::dynamic_pointer_cast<const Linker>(shown.dataLinkers.front());
+    return shown.dataLinkers.empty() ? nullptr
+                                     : std::dynamic_pointer_cast<const Linker>(shown.dataLinkers.front());
   }
 };
 
@@ -367,5 +369,96 @@ TEST_F(EditorNumberFields, ASourceChoiceTappedInAPanelIsOneUndoStep) {
     controller->document().redo();
     frame();
     EXPECT_DOUBLE_EQ(kind(*this), 1);
+  }
+}
+
+// The same for an edit inside a shared variable, which every user of the variable sees:
+// its value typed in the value field, or its date source's kind tapped, in each host.
+TEST_F(EditorNumberFields, AnEditInsideASharedVariableInAPanelIsOneUndoStep) {
+  open(80, 50);
+  const auto held = [this]() -> MobileConstDataLinkerPtr {
+    const auto variable = controller->codes().findSharedLinker(QStringLiteral("Lot"));
+    return variable ? MobileConstDataLinkerPtr(variable->internalLinker) : nullptr;
+  };
+  const std::function<QString()> value = [&] {
+    const auto constant = std::dynamic_pointer_cast<const MobileConstLinker>(held());
+    return constant ? constant->constData : QStringLiteral("<none>");
+  };
+  const std::function<QString()> kind = [&] {
+    const auto date = std::dynamic_pointer_cast<const MobileDateTimeLinker>(held());
+    return date ? QString::number(date->dateType) : QStringLiteral("<none>");
+  };
+  const auto shown = [this](const QString &name) -> QWidget * {
+    for (auto *widget : page->findChildren<QWidget *>(name)) {
+      if (widget->isVisible()) {
+        return widget;
+      }
+    }
+    return nullptr;
+  };
+  const std::function<void()> typeValue = [&] {
+    QWidget *field = shown(QStringLiteral("sharedValueField"));
+    ASSERT_NE(field, nullptr);
+    QTest::mouseClick(field, Qt::LeftButton);
+    frame();
+    ASSERT_TRUE(controller->editing().isTextSheetOpen());
+    typeIntoSheetKeyByKey(*page->keyboardSheet(), QStringLiteral("B2"), [this] { frame(); });
+    controller->editing().commitTextSheet();
+    frame();
+  };
+  const std::function<void()> tapTime = [&] {
+    auto *time = qobject_cast<QPushButton *>(shown(QStringLiteral("dateSourceTypeTime")));
+    ASSERT_NE(time, nullptr);
+    QTest::mouseClick(time, Qt::LeftButton);
+    frame();
+  };
+  const struct {
+    const char *edit;
+    bool date;
+    std::function<void()> change;
+    std::function<QString()> read;
+    QString before, after;
+  } edits[] = {
+      {"value typed", false, typeValue, value, QStringLiteral("A1"), QStringLiteral("B2")},
+      {"date kind tapped", true, tapTime, kind, QStringLiteral("0"), QStringLiteral("1")},
+  };
+  const struct {
+    const char *host;
+    MobileShapeType type;
+    int tab;
+  } hosts[] = {
+      {"text panel", MobileShapeType::text, 0},
+      {"linear barcode panel", MobileShapeType::barcode, 0},
+      {"2D code panel", MobileShapeType::qrCode, -1},
+  };
+  for (const auto &e : edits) {
+    for (const auto &h : hosts) {
+      SCOPED_TRACE(std::string(h.host) + ", " + e.edit);
+      controller->codes().setSharedLinkers({});
+      MobileDataLinkerPtr source = e.date ? MobileDataLinkerPtr(std::make_shared<MobileDateTimeLinker>(1, 1))
+                                          : std::make_shared<MobileConstLinker>(QStringLiteral("A1"));
+      auto variable = std::make_shared<MobileSharedVariableLinker>(QStringLiteral("Lot"), source);
+      controller->codes().addSharedLinker(variable);
+      auto made = shape(h.type, 40, 25, h.type == MobileShapeType::barcode ? 30 : 14, 12);
+      made->qrData = QStringLiteral("QR");
+      made->textContent = QStringLiteral("T");
+      made->dataLinkers = {variable};
+      showAlone(made, h.tab);
+      ASSERT_EQ(e.read(), e.before);
+      e.change();
+      ASSERT_EQ(e.read(), e.after);
+      EXPECT_TRUE(controller->document().canUndo()) << "the edit made an undo step";
+      if (!controller->document().canUndo()) {
+        continue;
+      }
+
+      controller->document().undo();
+      frame();
+      EXPECT_EQ(e.read(), e.before) << "the undo gives the variable's source back";
+      EXPECT_FALSE(controller->document().canUndo()) << "one step";
+      controller->document().redo();
+      frame();
+      EXPECT_EQ(e.read(), e.after);
+    }
   }
 }
