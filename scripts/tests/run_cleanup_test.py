@@ -12,6 +12,7 @@ import shutil
 import signal
 import stat
 import subprocess
+import sys
 import tempfile
 import time
 import unittest
@@ -237,25 +238,36 @@ class RunCleanupTest(unittest.TestCase):
 
     def test_a_second_signal_while_it_cleans_up_leaves_nothing_behind(self):
         # timeout(1) sends TERM to the script and then to its whole group: the second one
-        # reaches the script while it ends what it started. Here the program takes its
-        # time to end and says when it begins to, so the second TERM comes just then.
+        # reaches the script while it ends what it started. Here the program says when it
+        # begins to end and then waits for the test, so the second TERM comes just then.
+        # It starts no process of its own: a child forked just before the end could miss
+        # its TERM (it has the parent's handler until it sets its own) and outlive it.
+        go = os.path.join(self.root, "go")
+        os.mkfifo(go)
         write_script(
-            os.path.join(self.bin, "zantor"), "#!/bin/sh\n"
-            f"trap \"echo ending > '{self.ending}'; kill \\$asleep; sleep 1; exit 0\" TERM\n"
-            f"echo \"zantor $$\" > '{self.pipe}'\n"
-            "sleep 600 &\n"
-            "asleep=$!\n"
-            "wait\n")
+            os.path.join(self.bin, "zantor"), f"#!{sys.executable}\n"
+            "import os, signal\n"
+            "def end(*_):\n"
+            "    signal.signal(signal.SIGTERM, signal.SIG_IGN)\n"
+            f"    with open({self.ending!r}, 'w') as f: f.write('ending\\n')\n"
+            f"    with open({go!r}) as f: f.readline()\n"
+            "    os._exit(0)\n"
+            "signal.signal(signal.SIGTERM, end)\n"
+            f"with open({self.pipe!r}, 'w') as f: f.write(f'zantor {{os.getpid()}}\\n')\n"
+            "while True: signal.pause()\n")
         ending = os.open(self.ending, os.O_RDWR)
+        going = os.open(go, os.O_RDWR)
         try:
             script = self.start()
             os.kill(script.pid, signal.SIGTERM)
             ready, _, _ = select.select([ending], [], [], 60)
             self.assertTrue(ready, "the script began to end the program")
             os.killpg(script.pid, signal.SIGTERM)
+            os.write(going, b"go\n")
             self.assert_all_ended(script, 143)
         finally:
             os.close(ending)
+            os.close(going)
         calls = self.netns_calls()
         if os.geteuid() == 0:
             namespaces = {call.split()[1] for call in calls if call.startswith("up ")}
