@@ -57,13 +57,17 @@ def command_line(pid):
         return "?"
 
 
-def running_in_session(session):
-    """The processes of a session that are still up, by process id."""
+def running_in_session(script):
+    """The processes of the script's session that are still up, by process id. Once the
+    script has been waited for and its session has emptied, its number may go to another
+    process: a session led by that one is not the script's."""
+    if script.poll() is not None and process_state(script.pid) is not None:
+        return []
     pids = []
     for entry in os.listdir("/proc"):
         if entry.isdigit():
             state = process_state(int(entry))
-            if state is not None and state[0] != "Z" and state[1] == session:
+            if state is not None and state[0] != "Z" and state[1] == script.pid:
                 pids.append(int(entry))
     return pids
 
@@ -139,8 +143,8 @@ class RunCleanupTest(unittest.TestCase):
         self.scripts = []
 
     def tearDown(self):
-        for script in self.scripts:
-            self.kill_session(script)
+        while self.scripts:
+            self.kill_session(self.scripts[-1])
         shutil.rmtree(self.root)
 
     def start(self, **extra_env):
@@ -176,7 +180,7 @@ class RunCleanupTest(unittest.TestCase):
             status = None
         # The script waits for each program it ends, so once it is gone its programs
         # are too; a grandchild may take a moment after its parent to go.
-        left = wait_for_ends(running_in_session(script.pid), 5)
+        left = wait_for_ends(running_in_session(script), 5)
         named = {pid: name for name, pid in self.pids.items()}
         left_behind = sorted(f"{named.get(pid, command_line(pid))} (pid {pid})" for pid in left)
         self.kill_session(script)
@@ -189,7 +193,7 @@ class RunCleanupTest(unittest.TestCase):
     def kill_session(self, script):
         """Ends whatever of the script's session still runs, so that a failed case leaves
         nothing behind either."""
-        running = running_in_session(script.pid)
+        running = running_in_session(script)
         for pid in running:
             try:
                 os.kill(pid, signal.SIGKILL)
@@ -199,6 +203,8 @@ class RunCleanupTest(unittest.TestCase):
         if script.poll() is None:
             script.kill()
         script.wait()
+        if script in self.scripts:
+            self.scripts.remove(script)
 
     def netns_calls(self):
         if not os.path.exists(self.netns_log):
