@@ -12,7 +12,9 @@ import shutil
 import signal
 import stat
 import subprocess
+import sys
 import tempfile
+import time
 import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -31,13 +33,81 @@ def write_script(path, text):
     os.chmod(path, os.stat(path).st_mode | stat.S_IXUSR)
 
 
-def alive(pid):
-    """Whether the process is up; a zombie waiting for its parent counts as ended."""
+def process_state(pid):
+    """(state letter, session id) of a process, or None once it is gone."""
     try:
         with open(f"/proc/{pid}/stat", encoding="utf-8") as f:
-            return f.read().rsplit(")", 1)[1].split()[0] != "Z"
-    except FileNotFoundError:
-        return False
+            fields = f.read().rsplit(")", 1)[1].split()
+    except (FileNotFoundError, ProcessLookupError):
+        return None
+    return fields[0], int(fields[3])
+
+
+def alive(pid):
+    """Whether the process is up; a zombie waiting for its parent counts as ended."""
+    state = process_state(pid)
+    return state is not None and state[0] != "Z"
+
+
+def command_line(pid):
+    try:
+        with open(f"/proc/{pid}/cmdline", "rb") as f:
+            return f.read().replace(b"\0", b" ").decode(errors="replace").strip()
+    except (FileNotFoundError, ProcessLookupError):
+        return "?"
+
+
+def running_in_session(script):
+    """The processes of the script's session that are still up, by process id. Once the
+    script has been waited for and its session has emptied, its number may go to another
+    process: a session led by that one is not the script's."""
+    if script.poll() is not None and process_state(script.pid) is not None:
+        return []
+    pids = []
+    for entry in os.listdir("/proc"):
+        if entry.isdigit():
+            state = process_state(int(entry))
+            if state is not None and state[0] != "Z" and state[1] == script.pid:
+                pids.append(int(entry))
+    return pids
+
+
+def wait_for_ends(pids, seconds):
+    """Waits at most `seconds` for the processes to end (each a process descriptor
+    that turns readable when it does); returns those still up."""
+    descriptors = {}
+    for pid in pids:
+        try:
+            descriptors[os.pidfd_open(pid)] = pid
+        except ProcessLookupError:
+            pass
+    try:
+        deadline = time.monotonic() + seconds
+        while descriptors:
+            remaining = deadline - time.monotonic()
+            if remaining <= 0:
+                break
+            ended, _, _ = select.select(list(descriptors), [], [], remaining)
+            for fd in ended:
+                os.close(fd)
+                del descriptors[fd]
+    finally:
+        for fd in descriptors:
+            os.close(fd)
+    return [pid for pid in pids if alive(pid)]
+
+
+def read_what_is_there(stream):
+    """What the script wrote on a pipe, without waiting for a writer left running."""
+    os.set_blocking(stream.fileno(), False)
+    chunks = []
+    try:
+        while chunk := os.read(stream.fileno(), 65536):
+            chunks.append(chunk)
+    except BlockingIOError:
+        chunks.append(b"\n(the pipe is still held open by a process left running)")
+    stream.close()
+    return b"".join(chunks).decode(errors="replace")
 
 
 class RunCleanupTest(unittest.TestCase):
@@ -70,13 +140,11 @@ class RunCleanupTest(unittest.TestCase):
                 f"echo \"{name} $$\" > '{self.pipe}'\n"
                 "exec sleep 600\n")
         self.pids = {}
-        self.started = []
+        self.scripts = []
 
     def tearDown(self):
-        # A failed case leaves nothing running either.
-        for pid in self.started:
-            if alive(pid):
-                os.kill(pid, signal.SIGKILL)
+        while self.scripts:
+            self.kill_session(self.scripts[-1])
         shutil.rmtree(self.root)
 
     def start(self, **extra_env):
@@ -88,29 +156,55 @@ class RunCleanupTest(unittest.TestCase):
         reports = os.open(self.pipe, os.O_RDWR)
         script = subprocess.Popen([os.path.join(self.root, "scripts", "run")], env=env, start_new_session=True,
                                   stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+        self.scripts.append(script)
         text = ""
         with os.fdopen(reports, "r") as pipe:
             while len(self.pids) < len(PROGRAMS):
                 ready, _, _ = select.select([pipe], [], [], 60)
                 if not ready:
-                    os.killpg(script.pid, signal.SIGKILL)
-                    script.wait()
-                    self.fail(f"started only {sorted(self.pids)}: {script.stderr.read().decode()}")
+                    self.kill_session(script)
+                    self.fail(f"started only {sorted(self.pids)}: {read_what_is_there(script.stderr)}")
                 text += os.read(pipe.fileno(), 4096).decode()
                 *lines, text = text.split("\n")
                 for line in lines:
                     name, pid = line.split()
                     self.pids[name] = int(pid)
-                    self.started.append(int(pid))
         return script
 
     def assert_all_ended(self, script, expected_status):
-        status = script.wait(timeout=60)
-        errors = script.stderr.read().decode()
-        script.stderr.close()
+        """The script ends with the status, and nothing it started (nor anything those
+        started) runs on: a process left behind fails the case by name at once."""
+        try:
+            status = script.wait(timeout=60)
+        except subprocess.TimeoutExpired:
+            status = None
+        # The script waits for each program it ends, so once it is gone its programs
+        # are too; a grandchild may take a moment after its parent to go.
+        left = wait_for_ends(running_in_session(script), 5)
+        named = {pid: name for name, pid in self.pids.items()}
+        left_behind = sorted(f"{named.get(pid, command_line(pid))} (pid {pid})" for pid in left)
+        self.kill_session(script)
+        errors = read_what_is_there(script.stderr)
+        self.assertIsNotNone(status, f"the script did not end; running: {left_behind}\n{errors}")
         self.assertEqual(status, expected_status, errors)
-        self.assertEqual({name: pid for name, pid in self.pids.items() if alive(pid)}, {}, errors)
+        self.assertEqual(left_behind, [], errors)
         self.assertEqual(os.listdir(self.tmp), [], "the USB folder and the logs are removed")
+
+    def kill_session(self, script):
+        """Ends whatever of the script's session still runs, so that a failed case leaves
+        nothing behind either."""
+        running = running_in_session(script)
+        for pid in running:
+            try:
+                os.kill(pid, signal.SIGKILL)
+            except ProcessLookupError:
+                pass
+        wait_for_ends(running, 5)
+        if script.poll() is None:
+            script.kill()
+        script.wait()
+        if script in self.scripts:
+            self.scripts.remove(script)
 
     def netns_calls(self):
         if not os.path.exists(self.netns_log):
@@ -150,25 +244,36 @@ class RunCleanupTest(unittest.TestCase):
 
     def test_a_second_signal_while_it_cleans_up_leaves_nothing_behind(self):
         # timeout(1) sends TERM to the script and then to its whole group: the second one
-        # reaches the script while it ends what it started. Here the program takes its
-        # time to end and says when it begins to, so the second TERM comes just then.
+        # reaches the script while it ends what it started. Here the program says when it
+        # begins to end and then waits for the test, so the second TERM comes just then.
+        # It starts no process of its own: a child forked just before the end could miss
+        # its TERM (it has the parent's handler until it sets its own) and outlive it.
+        go = os.path.join(self.root, "go")
+        os.mkfifo(go)
         write_script(
-            os.path.join(self.bin, "zantor"), "#!/bin/sh\n"
-            f"trap \"echo ending > '{self.ending}'; kill \\$asleep; sleep 1; exit 0\" TERM\n"
-            f"echo \"zantor $$\" > '{self.pipe}'\n"
-            "sleep 600 &\n"
-            "asleep=$!\n"
-            "wait\n")
+            os.path.join(self.bin, "zantor"), f"#!{sys.executable}\n"
+            "import os, signal\n"
+            "def end(*_):\n"
+            "    signal.signal(signal.SIGTERM, signal.SIG_IGN)\n"
+            f"    with open({self.ending!r}, 'w') as f: f.write('ending\\n')\n"
+            f"    with open({go!r}) as f: f.readline()\n"
+            "    os._exit(0)\n"
+            "signal.signal(signal.SIGTERM, end)\n"
+            f"with open({self.pipe!r}, 'w') as f: f.write(f'zantor {{os.getpid()}}\\n')\n"
+            "while True: signal.pause()\n")
         ending = os.open(self.ending, os.O_RDWR)
+        going = os.open(go, os.O_RDWR)
         try:
             script = self.start()
             os.kill(script.pid, signal.SIGTERM)
             ready, _, _ = select.select([ending], [], [], 60)
             self.assertTrue(ready, "the script began to end the program")
             os.killpg(script.pid, signal.SIGTERM)
+            os.write(going, b"go\n")
             self.assert_all_ended(script, 143)
         finally:
             os.close(ending)
+            os.close(going)
         calls = self.netns_calls()
         if os.geteuid() == 0:
             namespaces = {call.split()[1] for call in calls if call.startswith("up ")}

@@ -27,6 +27,7 @@
 #include "support/formatted_workbook.h"
 #include "testing/saved_screens.h"
 #include "testing/usb_print_printer.h"
+#include "transport/usb_port_lock.h"
 
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -51,6 +52,9 @@ class PrintJobOnPrinter : public SendFixture {
     globals::isConnected = true;
   }
   void TearDown() override {
+    // A USB job's port, kept open for a moment after its last send, is not left to the
+    // next test: that one's printer is another device behind the same port number.
+    usbPortLetGo();
     MobileExcelCache::clear();
     MobilePrintPreviewAdapter::restoreDesktopSettings();
     globals::printerSeries = nlohmann::ordered_json::object();
@@ -78,6 +82,18 @@ class PrintJobOnPrinter : public SendFixture {
       clock.advance(50);
     }
     return pred();
+  }
+
+  // Moves time on until nobody holds the USB port (the worker lets it go a moment
+  // after its last send, for a reply that may follow on the same connection).
+  bool usbPortLetGo() {
+    return pumpUntil([] {
+      QMutex &port = transport_func::usbPortMutex();
+      if (!port.tryLock())
+        return false;
+      port.unlock();
+      return true;
+    });
   }
 
   MobileLabelContentEditorController document;
@@ -367,6 +383,7 @@ TEST_F(PrintJobOnPrinter, AUsbJobSendsTheSameBytesAsTheNetworkJob) {
     EXPECT_TRUE(page.printJob().lastMessage().isEmpty()) << page.printJob().lastMessage().toStdString();
     EXPECT_EQ(page.printJob().sentLabels(), 3);
   }
+  EXPECT_TRUE(usbPortLetGo()) << "the job keeps the USB port from the status poll and other programs";
   EXPECT_TRUE(runUntil([&] {
     usb.sim->sync();
     return usb.sim->state().rawRecording().size() >= overNetwork.size();
