@@ -115,9 +115,9 @@ class MobilePrintPreviewAdapter {
   // Data links. A phone source as a desktop link: print builds keep counting serials
   // and reading spreadsheet cells with the phone's own sources; export builds use the
   // desktop kinds so the saved document holds them whole.
-  static std::shared_ptr<LinkInformation> convertMobileLinker(const std::shared_ptr<const MobileDataLinker> &linker,
-                                                              const QString &fallback, bool forExport = false,
-                                                              LabelEditorController *editor = nullptr);
+  static std::shared_ptr<LinkInformation> convertMobileLinker(
+      const std::shared_ptr<const MobileDataLinker> &linker, const QString &fallback, bool forExport = false,
+      LabelEditorController *editor = nullptr);
   // A shared variable in its desktop document form.
   static nlohmann::ordered_json sharedLinkerToDesktopJson(const MobileSharedVariableLinker &linker);
   // Empties the element's links and gives it those of the shape (text is the shape's

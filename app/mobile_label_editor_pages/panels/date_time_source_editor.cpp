@@ -110,7 +110,8 @@ QStringList formatLabels(const MobileDateTimeLinker &linker, const QDateTime &no
   return labels;
 }
 
-QWidget *build(const std::shared_ptr<const MobileDateTimeLinker> &linker, const SourceEditorProfile &profile) {
+QWidget *build(const std::shared_ptr<const MobileDateTimeLinker> &linker,
+               const SourceEditorProfile &profile) {
   const ui_widgets::DesignUnits units = source_editor_blocks::blockUnits();
   auto *editor = new QWidget;
   editor->setObjectName(QStringLiteral("dateTimeSourceEditor"));

@@ -101,7 +101,8 @@ QLabel *resetErrorLine(const QString &text, const QString &id) {
 // linker, which then reaches the barcode even when it was made from the shape), step,
 // direction and, while incrementing, the reset rule, each through mutateSerial. A tap on
 // the direction already chosen does nothing.
-QWidget *buildReduced(const std::shared_ptr<const MobileSerialLinker> &linker, const SourceEditorProfile &profile) {
+QWidget *buildReduced(const std::shared_ptr<const MobileSerialLinker> &linker,
+                      const SourceEditorProfile &profile) {
   const ui_widgets::DesignUnits units = source_editor_blocks::blockUnits();
   auto *editor = new QWidget;
   QVBoxLayout *column = editorColumn(editor);

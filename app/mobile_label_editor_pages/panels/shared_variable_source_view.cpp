@@ -2,10 +2,10 @@
 
 #include "i18n/app_localization.h"
 #include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
-#include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/data/mobile_date_time_linker.h"
 #include "mobile_label_editor/data/mobile_serial_linker.h"
 #include "mobile_label_editor/document/mobile_label_document.h"
+#include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/mobile_label_editor_parts.h"
 #include "mobile_label_editor_pages/panels/excel_source_config.h"
 #include "mobile_label_editor_pages/panels/label_editor_dropdown.h"
@@ -68,13 +68,12 @@ QWidget *valueEditor(const MobileConstSharedVariableLinkerPtr &variable, const S
     column->addWidget(source_editor_blocks::panelLabel(i18n::tr(QStringLiteral("mobileLabelEditorValue"))));
   }
   const std::weak_ptr<const MobileSharedVariableLinker> weakVariable = variable;
-  QWidget *field = source_editor_blocks::smallField(host.fieldProfile, shown, host.valueHint,
-                                                    [weakVariable, host](const QString &text) {
-                                                      if (const auto target = weakVariable.lock()) {
-                                                        storeSource(target, std::make_shared<MobileConstLinker>(text),
-                                                                    host);
-                                                      }
-                                                    });
+  QWidget *field = source_editor_blocks::smallField(
+      host.fieldProfile, shown, host.valueHint, [weakVariable, host](const QString &text) {
+        if (const auto target = weakVariable.lock()) {
+          storeSource(target, std::make_shared<MobileConstLinker>(text), host);
+        }
+      });
   field->setObjectName(QStringLiteral("sharedValueField"));
   column->addWidget(field);
   return editor;
@@ -103,7 +102,8 @@ QLabel *greyLine(const QString &text, const QString &id) {
   return line;
 }
 
-QWidget *buildBarcodeView(const MobileConstSharedVariableLinkerPtr &variable, const SharedVariableViewHost &host) {
+QWidget *buildBarcodeView(const MobileConstSharedVariableLinkerPtr &variable,
+                          const SharedVariableViewHost &host) {
   const ui_widgets::DesignUnits units = source_editor_blocks::blockUnits();
   auto *view = new QWidget;
   view->setObjectName(QStringLiteral("sharedVariableView"));
@@ -160,7 +160,8 @@ QWidget *buildBarcodeView(const MobileConstSharedVariableLinkerPtr &variable, co
 
 bool storeSource(const MobileConstSharedVariableLinkerPtr &variable, const MobileDataLinkerPtr &source,
                  const SharedVariableViewHost &host) {
-  if (!variable || !host.controller || !host.controller->codes().changeSharedVariableSource(*variable, source)) {
+  if (!variable || !host.controller ||
+      !host.controller->codes().changeSharedVariableSource(*variable, source)) {
     return false;
   }
   if (host.store) {
@@ -189,11 +190,12 @@ QWidget *buildInternalConfig(const MobileConstSharedVariableLinkerPtr &variable,
   const MobileDataLinker *internal = variable->internalLinker.get();
   if (auto sheet = std::dynamic_pointer_cast<const MobileExcelLinker>(variable->internalLinker)) {
     const std::weak_ptr<const MobileSharedVariableLinker> weakVariable = variable;
-    return new ExcelSourceConfigView(sheet, [weakVariable, host](const ExcelSourceConfigView::Linker &changed) {
-      if (const auto target = weakVariable.lock(); target && changed) {
-        storeSource(target, changed, host);
-      }
-    });
+    return new ExcelSourceConfigView(sheet,
+                                     [weakVariable, host](const ExcelSourceConfigView::Linker &changed) {
+                                       if (const auto target = weakVariable.lock(); target && changed) {
+                                         storeSource(target, changed, host);
+                                       }
+                                     });
   }
   if ((dynamic_cast<const MobileInputLinker *>(internal) ||
        dynamic_cast<const MobileDateTimeLinker *>(internal) ||

@@ -75,7 +75,8 @@ class MobilePrintExcelLink final : public LinkInformation {
 };
 
 // Which phone source each desktop link was made from, both held weakly.
-QHash<const LinkInformation *, std::pair<std::weak_ptr<LinkInformation>, std::weak_ptr<const MobileDataLinker>>>
+QHash<const LinkInformation *,
+      std::pair<std::weak_ptr<LinkInformation>, std::weak_ptr<const MobileDataLinker>>>
     &linkerOrigin() {
   static QHash<const LinkInformation *,
                std::pair<std::weak_ptr<LinkInformation>, std::weak_ptr<const MobileDataLinker>>>

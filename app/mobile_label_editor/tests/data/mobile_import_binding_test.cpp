@@ -39,8 +39,9 @@ class MobileImportBinding : public testing::Test {
     return made;
   }
   static std::shared_ptr<const MobileExcelLinker> excelOf(const MobileShape &shape) {
-    return shape.dataLinkers.size() == 1 ? std::dynamic_pointer_cast<const MobileExcelLinker>(shape.dataLinkers[0])
-                                         : nullptr;
+    return shape.dataLinkers.size() == 1
+               ? std::dynamic_pointer_cast<const MobileExcelLinker>(shape.dataLinkers[0])
+               : nullptr;
   }
 
   Controller controller;
@@ -110,8 +111,8 @@ TEST_F(MobileImportBinding, PastedLinesAreCheckedAgainstTheCodeAndARefusalChange
                                                         QStringLiteral("Clipboard"), false),
             0);
   EXPECT_EQ(controller.document().shapes()[1]->barcodeData, QStringLiteral("590123412345"));
-  EXPECT_TRUE(
-      std::dynamic_pointer_cast<const MobileConstLinker>(controller.document().shapes()[1]->dataLinkers.at(0)));
+  EXPECT_TRUE(std::dynamic_pointer_cast<const MobileConstLinker>(
+      controller.document().shapes()[1]->dataLinkers.at(0)));
   EXPECT_TRUE(controller.document().undoStack().empty());
   EXPECT_FALSE(controller.document().hasUnsavedChanges());
   // A QR code takes any line.

@@ -98,7 +98,8 @@ TEST_F(TextDataSource, TheFirstAddKeepsTheTextAsAConstantOrASerial) {
     open();
     panel->addLinker();
     ASSERT_EQ(shape->dataLinkers.size(), 2u);
-    EXPECT_EQ(std::dynamic_pointer_cast<const MobileSerialLinker>(shape->dataLinkers[0]) != nullptr, c.serialFirst);
+    EXPECT_EQ(std::dynamic_pointer_cast<const MobileSerialLinker>(shape->dataLinkers[0]) != nullptr,
+              c.serialFirst);
     EXPECT_EQ(constText(shape->dataLinkers[1]), QString());
     EXPECT_EQ(controller.codes().selectedLinkerIndex(), 1);
     EXPECT_EQ(shape->textContent, QStringLiteral("ABC"));

@@ -65,8 +65,9 @@ class EditorSheetFields : public EditorPageFixture {
   template <class Linker>
   std::shared_ptr<const Linker> stored() const {
     const MobileConstShapePtr &element = controller->document().shapes().front();
-    return element->dataLinkers.empty() ? nullptr
-                                        : std::dynamic_pointer_cast<const Linker>(element->dataLinkers.front());
+    return element->dataLinkers.empty()
+               ? nullptr
+               : std::dynamic_pointer_cast<const Linker>(element->dataLinkers.front());
   }
 };
 

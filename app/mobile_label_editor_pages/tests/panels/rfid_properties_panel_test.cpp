@@ -332,7 +332,8 @@ TEST_F(RfidPanel, TheDataFieldShowsTheSourceAnUndoOrRedoGivesBack) {
   ASSERT_NE(panel(), nullptr);
   const auto field = [&] { return panel()->dataConfig()->textController().text(); };
   const auto source = [&] {
-    auto constant = std::dynamic_pointer_cast<const MobileConstLinker>(controller->codes().rfidDataLinkers().at(0));
+    auto constant =
+        std::dynamic_pointer_cast<const MobileConstLinker>(controller->codes().rfidDataLinkers().at(0));
     return constant ? constant->constData : QStringLiteral("<not a constant>");
   };
   ASSERT_EQ(field(), QStringLiteral("123ABC"));

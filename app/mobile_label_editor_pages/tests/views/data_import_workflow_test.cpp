@@ -114,8 +114,9 @@ class DataImportWorkflow : public EditorChromeFixture {
     return dialog ? qobject_cast<MobileClipboardImportContent *>(dialog->contentScroll()->widget()) : nullptr;
   }
   static std::shared_ptr<const MobileExcelLinker> excelOf(const MobileShape &shape) {
-    return shape.dataLinkers.size() == 1 ? std::dynamic_pointer_cast<const MobileExcelLinker>(shape.dataLinkers[0])
-                                         : nullptr;
+    return shape.dataLinkers.size() == 1
+               ? std::dynamic_pointer_cast<const MobileExcelLinker>(shape.dataLinkers[0])
+               : nullptr;
   }
   static QString tr(const char *key) { return i18n::tr(QString::fromLatin1(key)); }
   // The document as the user would save it, to compare before and after a refused run.
