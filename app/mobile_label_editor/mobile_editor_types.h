@@ -25,7 +25,7 @@ using MobileShapeList = std::vector<MobileShapePtr>;
 using MobileConstShapeList = std::vector<MobileConstShapePtr>;
 // The label's shared variables: each const through a const list, so only the codes part,
 // which holds the list, changes one.
-using MobileSharedLinkerList = std::vector<MobileHeldPtr<MobileSharedVariableLinker>>;
+using MobileSharedLinkerList = MobileHeldList<MobileSharedVariableLinker>;
 using MobileIndexSet = std::set<int>;
 // Pointer id to its position on the canvas.
 // Pointers by id, in the order they went down (a moved pointer keeps its place).

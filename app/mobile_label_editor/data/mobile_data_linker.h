@@ -38,7 +38,7 @@ using MobileConstDataLinkerPtr = std::shared_ptr<const MobileDataLinker>;
 // A held source: const through a const holder (a const shape, the codes part's const
 // RFID holder, a const shared variable).
 using MobileHeldLinkerPtr = MobileHeldPtr<MobileDataLinker>;
-using MobileDataLinkerList = std::vector<MobileHeldLinkerPtr>;
+using MobileDataLinkerList = MobileHeldList<MobileDataLinker>;
 
 // A constant text.
 class MobileConstLinker final : public MobileDataLinker {

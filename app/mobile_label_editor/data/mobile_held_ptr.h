@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <type_traits>
+#include <vector>
 
 // A shared pointer whose pointee is as const as its holder: read through a const shape
 // (or a const list, or a const shared variable) it is a shared_ptr<const T>, so a reader
@@ -17,6 +18,14 @@ class MobileHeldPtr : public std::shared_ptr<const T> {
  public:
   MobileHeldPtr() = default;
   MobileHeldPtr(std::nullptr_t) {}
+  // A copy out of a const holder is as const as the holder: `auto p = constShape.dataLinkers[0]`
+  // does not build (it would hand out a writable pointer to the held source); name it as
+  // a pointer to const, or copy it on purpose with a direct initialisation.
+  MobileHeldPtr(MobileHeldPtr &) = default;
+  explicit MobileHeldPtr(const MobileHeldPtr &) = default;
+  MobileHeldPtr(MobileHeldPtr &&) = default;
+  MobileHeldPtr &operator=(const MobileHeldPtr &) = default;
+  MobileHeldPtr &operator=(MobileHeldPtr &&) = default;
   template <typename U>
   requires(!std::is_const_v<U> && std::is_convertible_v<U *, T *>) MobileHeldPtr(std::shared_ptr<U> held)
       : Base(std::move(held)) {}
@@ -45,3 +54,19 @@ template <typename To, typename T>
 std::shared_ptr<const To> heldCast(const MobileHeldPtr<T> &held) {
   return std::dynamic_pointer_cast<const To>(held.asConst());
 }
+
+// A list of held pointers, copied under the same rule: a copy of a const list is made on
+// purpose (`MobileHeldList<T> copy(constList)`), never by `auto copy = constList`.
+template <typename T>
+class MobileHeldList : public std::vector<MobileHeldPtr<T>> {
+  using Base = std::vector<MobileHeldPtr<T>>;
+
+ public:
+  using Base::Base;
+  MobileHeldList() = default;
+  MobileHeldList(MobileHeldList &) = default;
+  explicit MobileHeldList(const MobileHeldList &) = default;
+  MobileHeldList(MobileHeldList &&) = default;
+  MobileHeldList &operator=(const MobileHeldList &) = default;
+  MobileHeldList &operator=(MobileHeldList &&) = default;
+};

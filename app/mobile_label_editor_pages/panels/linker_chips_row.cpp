@@ -53,7 +53,7 @@ LinkerChipsRow::LinkerChipsRow(QPointer<MobileLabelContentEditorController> cont
                                              : std::weak_ptr<FrameScheduler>());
     _strip->setFixedHeight(height);
     row->addWidget(_strip, 1);
-    const MobileDataLinkerList segments = element->dataLinkers;
+    const MobileDataLinkerList segments(element->dataLinkers);
     _strip->setItems(count, selected, units.w(8), [this, segments, selected, count](int index) {
       return buildChip(index, index == selected, count >= 2,
                        data_linker_chip_label::mobileLinkerChipLabel(segments[std::size_t(index)]));

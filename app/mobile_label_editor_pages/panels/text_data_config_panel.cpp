@@ -520,7 +520,7 @@ QWidget *TextDataConfigPanel::buildChipRow() {
                                              : std::weak_ptr<FrameScheduler>());
     _strip->setFixedHeight(height);
     layout->addWidget(_strip, 1);
-    const MobileDataLinkerList segments = shape->dataLinkers;
+    const MobileDataLinkerList segments(shape->dataLinkers);
     const int selected = linkerIndex();
     _strip->setItems(
         count, selected, units.w(8), [this, segments, selected, count, units, height](int index) {

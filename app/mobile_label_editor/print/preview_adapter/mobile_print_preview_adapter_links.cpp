@@ -329,7 +329,7 @@ QCoro::Task<> MobilePrintPreviewAdapter::warmExcelCaches(MobileLabelContentEdito
                                                           controller.document().shapes().end());
   holders.push_back(controller.codes().rfidShape());
   for (const std::shared_ptr<const MobileShape> &shape : holders) {
-    const MobileDataLinkerList linkers = shape->dataLinkers;
+    const MobileDataLinkerList linkers(shape->dataLinkers);  // kept across the awaits
     for (const MobileConstDataLinkerPtr &linker : linkers) {
       const auto excel = mobile_data_linker::spreadsheetSourceOf(linker);
       if (!excel || excel->filePath.isEmpty() || excel->isLoaded())

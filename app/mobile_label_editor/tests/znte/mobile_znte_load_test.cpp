@@ -161,7 +161,7 @@ TEST_F(ZnteLoad, SharedVariableByNameIsOneRegisteredInstance) {
   ASSERT_TRUE(loadDocument(doc));
   ASSERT_EQ(controller.codes().sharedLinkers().size(), 1u);
   ASSERT_EQ(controller.document().shapes().size(), 2u);
-  const auto registered = controller.codes().sharedLinkers().front();
+  const auto &registered = controller.codes().sharedLinkers().front();
   EXPECT_EQ(controller.document().shapes()[0]->dataLinkers.at(0), registered);
   EXPECT_EQ(controller.document().shapes()[1]->dataLinkers.at(0), registered);
   EXPECT_EQ(controller.document().shapes()[0]->textContent, "L-7");
