@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <utility>
 #include <variant>
 
 namespace {
@@ -84,6 +85,7 @@ MobileShape::MobileShape(MobileShapeType type, double x, double y, double width,
 }
 
 MobileShape::MobileShape(const MobileShape &other) = default;
+MobileShape::MobileShape(MobileShape &other) : MobileShape(std::as_const(other)) {}
 MobileShape::MobileShape(MobileShape &&other) noexcept = default;
 MobileShape &MobileShape::operator=(const MobileShape &other) = default;
 MobileShape &MobileShape::operator=(MobileShape &&other) noexcept = default;

@@ -163,7 +163,9 @@ class MobileShape : public MobileShapeFields,
   // Defined with the library, so that every copy and every end of a shape runs its
   // optimised code: an inline one is instantiated again in each test file, and a
   // program whose unoptimised test files are linked first runs theirs.
-  MobileShape(const MobileShape &other);
+  // A copy of a const shape is made on purpose only: its sources would come out writable.
+  MobileShape(MobileShape &other);
+  explicit MobileShape(const MobileShape &other);
   MobileShape(MobileShape &&other) noexcept;
   MobileShape &operator=(const MobileShape &other);
   MobileShape &operator=(MobileShape &&other) noexcept;

@@ -104,7 +104,7 @@ TEST_F(MobileInsert, TextFromBlankPendingTextAndScaledOnATinyLabel) {
   controller.document().setTextFontSize(2);
   controller.editing().setPendingTextContent(QStringLiteral("  \n "));
   controller.editing().addTextWidget();
-  const MobileShape big = *controller.document().shapes().back();
+  const MobileShape big(*controller.document().shapes().back());
   EXPECT_EQ(big.textContent, QStringLiteral("12345678"));
   EXPECT_EQ(big.textFontSize, 2);
   EXPECT_EQ(big.textArcRadius, 0);

@@ -36,6 +36,9 @@ static_assert(std::is_convertible_v<const MobileHeldLinkerPtr &, MobileConstData
 // A writable holder's copies stay implicit: lists go by value into undo steps.
 static_assert(std::is_convertible_v<MobileHeldLinkerPtr &, MobileHeldLinkerPtr>);
 static_assert(std::is_convertible_v<MobileDataLinkerList &, MobileDataLinkerList>);
+// A shape copied out of a const shape would carry its sources writable the same way.
+static_assert(!std::is_convertible_v<const MobileShape &, MobileShape>);
+static_assert(std::is_convertible_v<MobileShape &, MobileShape>);
 static_assert(std::is_copy_constructible_v<MobileShape>);
 
 }  // namespace
