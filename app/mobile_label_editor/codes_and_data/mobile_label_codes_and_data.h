@@ -23,6 +23,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class MobileLabelContentEditorController;
@@ -462,8 +463,14 @@ class MobileLabelCodesAndData : public QObject, public MobileLabelCodesAndDataFi
   const MobileShapeList &_findWritableShapes() const;
   mutable const MobileShapeList *_writableShapeList = nullptr;
   void _resyncCodeMirror(MobileShape &shape, bool recordBarcodeUndo = true);
-  // A user of a changed shared variable takes its new data; before is its text before.
-  void _resyncSharedVariableUser(MobileShape &shape, const QString &before);
+  // The users of a changed shared variable: each shape with its text before, and
+  // whether the RFID holder uses it.
+  struct SharedVariableUsers {
+    std::vector<std::pair<MobileShape *, QString>> shapes;
+    bool rfid = false;
+  };
+  // The users take the variable's new data; then the panels are told.
+  void _resyncSharedVariableUsers(const SharedVariableUsers &users);
   void _sync2dData(MobileShape &shape, const QString &text);
   void _addDefault2dCode(int kind);
   static void _applyImportedDisplayValue(MobileShape &shape, const QString &value);

@@ -61,7 +61,7 @@ void MobileLabelCodesAndData::updateSharedLinkerDefinition(const MobileConstShar
   const QString oldName = variable->name;
   auto replacement = std::make_shared<MobileSharedVariableLinker>(name, internalLinker);
   *place = replacement;
-  bool rfidTouched = false;
+  SharedVariableUsers users;
   forEachSegmentList(
       _writableShapes(), _rfidLinkers(), [&](MobileShape *shape, MobileDataLinkerList &segments) {
         const QString before = shape && !segments.empty()
@@ -79,31 +79,34 @@ void MobileLabelCodesAndData::updateSharedLinkerDefinition(const MobileConstShar
           return;
         }
         if (!shape) {
-          rfidTouched = true;
+          users.rfid = true;
         } else {
-          _resyncSharedVariableUser(*shape, before);
+          users.shapes.emplace_back(shape, before);
         }
       });
-  if (rfidTouched) {
+  _resyncSharedVariableUsers(users);
+}
+
+void MobileLabelCodesAndData::_resyncSharedVariableUsers(const SharedVariableUsers &users) {
+  for (const auto &[shape, before] : users.shapes) {
+    if (shape->type == MobileShapeType::text) {
+      const QString now = mobile_data_linker::resolveMobileLinkerData(shape->dataLinkers, 0);
+      if (now != before) {
+        _editor.editing().updateTextShapeContentAndSize(*shape, now);
+      }
+    } else if (shape->type == MobileShapeType::barcode) {
+      _resyncCodeMirror(*shape, /*recordBarcodeUndo=*/false);
+    } else {
+      _editor.document().resyncShapeDataFromLinkers(*shape);
+    }
+  }
+  if (users.rfid) {
     // The document's own content is unchanged: the RFID text is re-derived, not edited.
     resyncRfidMirror();
   }
   emit sharedLinkersChanged();
   _editor.document().refreshShapes();
   _editor.editing().syncPositionToPanel();
-}
-
-void MobileLabelCodesAndData::_resyncSharedVariableUser(MobileShape &shape, const QString &before) {
-  if (shape.type == MobileShapeType::text) {
-    const QString now = mobile_data_linker::resolveMobileLinkerData(shape.dataLinkers, 0);
-    if (now != before) {
-      _editor.editing().updateTextShapeContentAndSize(shape, now);
-    }
-  } else if (shape.type == MobileShapeType::barcode) {
-    _resyncCodeMirror(shape, /*recordBarcodeUndo=*/false);
-  } else {
-    _editor.document().resyncShapeDataFromLinkers(shape);
-  }
 }
 
 bool MobileLabelCodesAndData::changeSharedVariableSource(const MobileSharedVariableLinker &variable,
@@ -119,8 +122,7 @@ bool MobileLabelCodesAndData::changeSharedVariableSource(const MobileSharedVaria
       held = registered;
     }
   }
-  std::vector<std::pair<MobileShape *, QString>> users;
-  bool rfidUses = false;
+  SharedVariableUsers users;
   forEachSegmentList(
       _writableShapes(), _rfidLinkers(), [&](MobileShape *shape, MobileDataLinkerList &segments) {
         bool uses = false;
@@ -136,11 +138,11 @@ bool MobileLabelCodesAndData::changeSharedVariableSource(const MobileSharedVaria
           return;
         }
         if (!shape) {
-          rfidUses = true;
+          users.rfid = true;
         } else {
-          users.emplace_back(shape, segments.empty()
-                                        ? shape->textContent
-                                        : mobile_data_linker::resolveMobileLinkerData(segments, 0));
+          users.shapes.emplace_back(shape, segments.empty()
+                                               ? shape->textContent
+                                               : mobile_data_linker::resolveMobileLinkerData(segments, 0));
         }
       });
   if (!held) {
@@ -152,15 +154,7 @@ bool MobileLabelCodesAndData::changeSharedVariableSource(const MobileSharedVaria
   // Record, then change in place: every user sees the one variable.
   _editor.document().pushUndoState();
   held->internalLinker = source;
-  for (const auto &[shape, before] : users) {
-    _resyncSharedVariableUser(*shape, before);
-  }
-  if (rfidUses) {
-    resyncRfidMirror();
-  }
-  emit sharedLinkersChanged();
-  _editor.document().refreshShapes();
-  _editor.editing().syncPositionToPanel();
+  _resyncSharedVariableUsers(users);
   return true;
 }
 

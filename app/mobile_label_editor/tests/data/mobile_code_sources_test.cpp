@@ -11,6 +11,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -257,5 +259,54 @@ TEST_F(MobileCodeSources, UndoAndRedoKeepOneObjectPerName) {
     EXPECT_EQ(controller.codes().rfidSettings().dataList[0].data, city);
     EXPECT_GT(controller.codes().rfidRevision(), revision);
     EXPECT_FALSE(controller.document().hasUnsavedChanges()) << "re-deriving is no edit";
+  }
+}
+
+// A variable's new source reaches every user at once, whichever way it is changed: a
+// text, a code and the RFID content (its mirror row too), in one undo step.
+TEST_F(MobileCodeSources, ANewSourceReachesEveryUserOfTheVariable) {
+  using Change = std::function<void(Controller &, const MobileSharedVariableLinkerPtr &)>;
+  const struct {
+    const char *name;
+    Change change;
+  } cases[] = {
+      {"its definition edited",
+       [](Controller &c, const MobileSharedVariableLinkerPtr &v) {
+         c.codes().updateSharedLinkerDefinition(v, constant("Praha"), QStringLiteral("site"));
+       }},
+      {"its source changed",
+       [](Controller &c, const MobileSharedVariableLinkerPtr &v) {
+         EXPECT_TRUE(c.codes().changeSharedVariableSource(*v, constant("Praha")));
+       }},
+  };
+  for (const auto &test : cases) {
+    SCOPED_TRACE(test.name);
+    Controller fresh;
+    auto site = std::make_shared<MobileSharedVariableLinker>(QStringLiteral("site"), constant("Brno"));
+    fresh.codes().addSharedLinker(site);
+    auto text = std::make_shared<MobileShape>(MobileShapeType::text, 10, 10, 20, 5);
+    text->dataLinkers = {constant("at "), site};
+    text->textContent = QStringLiteral("at Brno");
+    auto code = std::make_shared<MobileShape>(MobileShapeType::barcode, 10, 20, 20, 5);
+    code->dataLinkers = {site};
+    code->barcodeData = QStringLiteral("Brno");
+    fresh.document().setShapes({text, code});
+    fresh.codes().restoreRfidDataLinkers({site});
+    fresh.codes().resyncRfidMirror();
+    fresh.document().clearUndoStack();
+    const int revision = fresh.codes().rfidRevision();
+
+    test.change(fresh, site);
+    const auto &shapes = fresh.document().shapes();
+    EXPECT_EQ(shapes[0]->textContent, QStringLiteral("at Praha"));
+    EXPECT_EQ(shapes[1]->barcodeData, QStringLiteral("Praha"));
+    EXPECT_EQ(fresh.codes().rfidRawData(), QStringLiteral("Praha"));
+    EXPECT_EQ(fresh.codes().rfidSettings().dataList[0].data, QStringLiteral("Praha"));
+    EXPECT_GT(fresh.codes().rfidRevision(), revision);
+    EXPECT_EQ(fresh.document().undoStack().size(), 1u);
+
+    fresh.document().undo();
+    EXPECT_EQ(fresh.document().shapes()[0]->textContent, QStringLiteral("at Brno"));
+    EXPECT_EQ(fresh.codes().rfidSettings().dataList[0].data, QStringLiteral("Brno"));
   }
 }

@@ -150,11 +150,15 @@ TEST_F(UsbLibraryCalls, StatusQueryWhileTheWorkerHoldsThePortAnswersBusy) {
 }
 
 TEST_F(UsbLibraryCalls, AClosePortThatThrowsStillFreesThePort) {
-  lib.throwOnClose = true;
+  // The close keeps the library of its first call for the whole process: every run of
+  // this test (--gtest_repeat) hands it the same fake.
+  static const auto closing = std::make_shared<FakeQvMessage>();
+  transport_func::setMessageLibraryOpener([](const QString &) { return closing; });
+  closing->throwOnClose = true;
   EXPECT_THROW(transport_func::closeUSBPort(), std::runtime_error);
   std::unique_lock<QMutex> next(transport_func::usbPortMutex(), std::try_to_lock);
   EXPECT_TRUE(next.owns_lock());
-  lib.throwOnClose = false;
+  closing->throwOnClose = false;
 }
 
 TEST_F(UsbLibraryCalls, StatusQueryUsesThePolledPortByDefault) {
