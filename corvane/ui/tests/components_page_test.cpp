@@ -39,11 +39,10 @@ class ComponentsPageTest : public engine_test::PackageFixtureOf<WizardFixture> {
     StartWizard(Quoted() + arguments);
     ASSERT_TRUE(WaitFor([&] { return Shows(CInstallPage_ConnectionType::kUsb); }));
     ASSERT_TRUE(ui_->Check(radio));
-    ASSERT_TRUE(
-        WaitFor([&] { return win::user().IsWindowEnabled(ui_->Find(kNextButton)) && ui_->Press("next"); }));
+    ASSERT_TRUE(PressSoon("next"));
     ASSERT_TRUE(WaitFor([&] { return Shows(CInstallPage_Model::kModels); }));
     ASSERT_TRUE(ui_->SelectRow(CInstallPage_Model::kManufacturers, 1));
-    ASSERT_TRUE(WaitFor([&] { return ui_->Press("next"); }));
+    ASSERT_TRUE(PressSoon("next"));
   }
   // The firm's monitor installed at an older version than the package's 1.3.0.
   void OlderFirmMonitor() {
@@ -77,7 +76,7 @@ class ComponentsPageTest : public engine_test::PackageFixtureOf<WizardFixture> {
     ASSERT_TRUE(WaitPastComponents(PortPage::kPorts));
     Wizard().manufacturer = OString(manufacturer);
     Wizard().modelName = OString(model);
-    ASSERT_TRUE(WaitFor([&] { return ui_->Press("back"); }));
+    ASSERT_TRUE(PressSoon("back"));
   }
 };
 
@@ -94,12 +93,12 @@ TEST_F(ComponentsPageTest, TheFirmsMonitorIsOfferedNotRequiredWithBothVersions) 
   Screenshot("components_page");
   // Checked, it is installed on the next page, which then moves on by itself.
   ASSERT_TRUE(ui_->ToggleRowCheck(Components::kList, 0));
-  ASSERT_TRUE(WaitFor([&] { return ui_->Press("next"); }));
+  ASSERT_TRUE(PressSoon("next"));
   ASSERT_TRUE(WaitFor([&] { return Shows(PortPage::kPorts); }));
   EXPECT_TRUE(TcpPortMonitorIsCurrent(Wizard().driverFolder));
   EXPECT_TRUE(Wizard().thirdPartyTools.empty());
   // Installed and current now: going back shows the page no more.
-  ASSERT_TRUE(WaitFor([&] { return ui_->Press("back"); }));
+  ASSERT_TRUE(PressSoon("back"));
   ASSERT_TRUE(WaitFor([&] { return Shows(CInstallPage_Model::kModels); }));
 }
 
@@ -117,7 +116,7 @@ TEST_F(ComponentsPageTest, AnotherMakersMonitorKeepsNextDisabledUntilItsRowIsChe
   ASSERT_TRUE(WaitFor([&] { return !Enabled(kNextButton); }));
   ASSERT_TRUE(ui_->ToggleRowCheck(Components::kList, 0));
   ASSERT_TRUE(WaitFor([&] { return Enabled(kNextButton); }));
-  ASSERT_TRUE(WaitFor([&] { return ui_->Press("next"); }));
+  ASSERT_TRUE(PressSoon("next"));
   ASSERT_TRUE(WaitFor([&] { return Shows(PortPage::kPorts); }));
   EXPECT_TRUE(IsPortMonitorInstalled(OString("CNUS Network Port")));
 }
@@ -160,7 +159,7 @@ TEST_F(ComponentsPageTest, OnlyANetworkOrSerialPrinterChosenByHandSeesThePages) 
     }
     Wizard().connectionType = 1;
     Wizard().pnpMode = false;
-    ASSERT_TRUE(WaitFor([&] { return ui_->Press("next"); }));
+    ASSERT_TRUE(PressSoon("next"));
     if (!c.shown) {
       // From the model page again, with ZT410 chosen.
       ASSERT_TRUE(WaitPastComponents(PortPage::kPorts));
@@ -226,7 +225,7 @@ TEST_F(ComponentsPageTest, TheModelsComponentsAreInstalledFromThePackageInListOr
     EXPECT_EQ(rows, Rows());
     ASSERT_TRUE(ui_->ToggleRowCheck(Components::kList, 0));
     ASSERT_TRUE(ui_->ToggleRowCheck(Components::kList, 1));
-    ASSERT_TRUE(WaitFor([&] { return ui_->Press("next"); }));
+    ASSERT_TRUE(PressSoon("next"));
     if (c.firmsMonitorPackaged) {
       ASSERT_TRUE(WaitFor([&] { return Shows(PortPage::kPorts); }));
     } else {
@@ -262,7 +261,7 @@ TEST_F(ComponentsPageTest, CheckedComponentsAreInstalledInListOrderAndAFailureLe
   };
   // Two components, both installed.
   Wizard().thirdPartyTools = {tool("First", true), tool("Second", true)};
-  ASSERT_TRUE(WaitFor([&] { return ui_->Press("next"); }));
+  ASSERT_TRUE(PressSoon("next"));
   ASSERT_TRUE(WaitFor([&] { return Shows(PortPage::kPorts); }));
   {
     std::lock_guard<std::mutex> lock(mutex);
@@ -272,10 +271,10 @@ TEST_F(ComponentsPageTest, CheckedComponentsAreInstalledInListOrderAndAFailureLe
   const win::HWND bar = ui_->Find(Progress::kBar);
   EXPECT_EQ(4, win::user().SendMessageW(bar, win::PBM_GETPOS, 0, 0));
   // The second failing: the first stays installed, the page stays with only Cancel.
-  ASSERT_TRUE(WaitFor([&] { return ui_->Press("back"); }));
+  ASSERT_TRUE(PressSoon("back"));
   ASSERT_TRUE(WaitFor([&] { return Shows(Components::kList); }));
   Wizard().thirdPartyTools = {tool("First", true), tool("Second", false)};
-  ASSERT_TRUE(WaitFor([&] { return ui_->Press("next"); }));
+  ASSERT_TRUE(PressSoon("next"));
   ASSERT_TRUE(WaitFor([&] { return TextOf(Progress::kStatus) == u"Install component Second failed."; }));
   Screenshot("component_progress_page");
   {

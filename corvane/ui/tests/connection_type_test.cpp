@@ -31,7 +31,7 @@ class ConnectionTypeTest : public engine_test::PackageFixtureOf<WizardFixture> {
     StartWizard(Quoted());
     if (prepare) {
       ASSERT_TRUE(WaitFor([&] { return Shows(1007); }));
-      ASSERT_TRUE(ui_->Press("next"));
+      ASSERT_TRUE(PressSoon("next"));
     }
     ASSERT_TRUE(WaitFor([&] { return Shows(Page::kUsb); }));
   }
@@ -90,7 +90,7 @@ TEST_F(ConnectionTypeTest, ChoosingNetworkStopsTheWaitAndRestoresTheButtons) {
   EXPECT_NE(std::u16string::npos, TextOf(Page::kInstructions).find(u"Connect your printer to the network"));
   EXPECT_FALSE(Shows(Page::kAnimation));
   Screenshot("connection_network");
-  ASSERT_TRUE(ui_->Press("next"));
+  ASSERT_TRUE(PressSoon("next"));
   ASSERT_TRUE(WaitFor([&] { return Wizard().GetActiveIndex() > 0; }));
   EXPECT_EQ(1, Wizard().connectionType);
   // The page's thread never held the page's window while it waited.
@@ -152,7 +152,7 @@ TEST_F(ConnectionTypeTest, ABluetoothDeviceThatIsNoPrinterIsRefusedOnlyAfterNext
     if (c.throughAddDeviceButton) {
       ASSERT_TRUE(WaitFor([&] { return ui_->Click(Page::kAddDevice); }));
     } else {
-      ASSERT_TRUE(WaitFor([&] { return ui_->Press("next"); }));
+      ASSERT_TRUE(PressSoon("next"));
     }
     if (c.movesOn) {
       ASSERT_TRUE(WaitFor([&] { return Wizard().GetActiveIndex() > 0; }));

@@ -52,7 +52,7 @@ class InstallRunTest : public engine_test::PackageFixtureOf<WizardFixture> {
     StartWizard(Quoted());
     ASSERT_TRUE(WaitFor([&] { return Shows(CInstallPage_ConnectionType::kUsb) || Shows(1007); }));
     if (Shows(1007)) {
-      ASSERT_TRUE(WaitFor([&] { return ui_->Press("next"); }));
+      ASSERT_TRUE(PressSoon("next"));
     }
   }
   // Through the connection type (Network), the model page (ZT410) and the port page
@@ -65,12 +65,12 @@ class InstallRunTest : public engine_test::PackageFixtureOf<WizardFixture> {
     StartInstall(prepare);
     ASSERT_TRUE(WaitFor([&] { return Shows(CInstallPage_ConnectionType::kUsb); }));
     ASSERT_TRUE(ui_->Check(CInstallPage_ConnectionType::kNetwork));
-    ASSERT_TRUE(WaitFor([&] { return win::user().IsWindowEnabled(ui_->Find(12324)) && ui_->Press("next"); }));
+    ASSERT_TRUE(PressSoon("next"));
     ASSERT_TRUE(WaitFor([&] { return Shows(CInstallPage_Model::kModels); }));
     ASSERT_TRUE(ui_->SelectRow(CInstallPage_Model::kManufacturers, 1));
-    ASSERT_TRUE(WaitFor([&] { return ui_->Press("next"); }));
+    ASSERT_TRUE(PressSoon("next"));
     ASSERT_TRUE(WaitPastComponents(CInstallPage_Connection::kPorts));
-    ASSERT_TRUE(WaitFor([&] { return ui_->Press("next"); }));
+    ASSERT_TRUE(PressSoon("next"));
     ASSERT_TRUE(WaitFor([&] { return Shows(Ident::kPrinterName); }));
   }
   // The USB road with the one new printer that is plugged in: the connection type page
@@ -83,7 +83,7 @@ class InstallRunTest : public engine_test::PackageFixtureOf<WizardFixture> {
     const win::HWND list = ui_->Find(CInstallPage_PNP::kList);
     ASSERT_TRUE(WaitFor([&] { return win::user().SendMessageW(list, win::LVM_GETITEMCOUNT, 0, 0) == 1; }));
     ASSERT_TRUE(ui_->SelectRow(CInstallPage_PNP::kList, 0));
-    ASSERT_TRUE(WaitFor([&] { return ui_->Press("next"); }));
+    ASSERT_TRUE(PressSoon("next"));
     ASSERT_TRUE(WaitPastComponents(Ident::kPrinterName));
   }
   std::string Printers() {
@@ -138,7 +138,7 @@ TEST_F(InstallRunTest, TheWholeInstallEndsInThePrinter) {
   EXPECT_EQ(win::BST_CHECKED, win::user().IsDlgButtonChecked(
                                   win::user().GetParent(ui_->Find(Ident::kDefault)), Ident::kDefault));
   EXPECT_FALSE(win::user().IsWindowEnabled(ui_->Find(Ident::kDefault)));
-  ASSERT_TRUE(WaitFor([&] { return win::user().IsWindowEnabled(ui_->Find(12324)) && ui_->Press("next"); }));
+  ASSERT_TRUE(PressSoon("next"));
   ASSERT_TRUE(WaitFor([&] { return Shows(Summary::kName); }));
   EXPECT_EQ(u"Shipping", TextOf(Summary::kName));
   EXPECT_EQ(u"<Not Shared>", TextOf(Summary::kShareName));
@@ -149,7 +149,7 @@ TEST_F(InstallRunTest, TheWholeInstallEndsInThePrinter) {
   EXPECT_EQ(u"0", TextOf(Summary::kUpgradeCount));
   Screenshot("install_summary_page");
   // Finish starts the run instead of closing the wizard.
-  ASSERT_TRUE(ui_->Press("finish"));
+  ASSERT_TRUE(PressSoon("finish"));
   ASSERT_TRUE(WaitFor([&] { return Shows(CResultPage::kTitle) && !TextOf(CResultPage::kList).empty(); }));
   EXPECT_EQ(u"Tavrine Corvane Completed Successfully", TextOf(CResultPage::kTitle));
   EXPECT_EQ(u"Installed printer 'Shipping'.", TextOf(CResultPage::kList));
@@ -225,13 +225,13 @@ TEST_F(InstallRunTest, AFailedInstallIsReportedAtOnceAndLeavesTheSystemAsItWas) 
       ASSERT_TRUE(start != std::string::npos && end != std::string::npos);
       WriteHost(inf, text.erase(start, end - start));
     });
-    ASSERT_TRUE(WaitFor([&] { return win::user().IsWindowEnabled(ui_->Find(12324)) && ui_->Press("next"); }));
+    ASSERT_TRUE(PressSoon("next"));
     ASSERT_TRUE(WaitFor([&] { return Shows(Summary::kName); }));
     if (c.portGone) {
       Wizard().portName = OString("LPT7:");
     }
     const std::string before = engine_test::DumpSimulatedSystem(sim_->root());
-    ASSERT_TRUE(ui_->Press("finish"));
+    ASSERT_TRUE(PressSoon("finish"));
     ASSERT_TRUE(WaitFor([&] { return Shows(CResultPage::kTitle) && !TextOf(CResultPage::kList).empty(); }))
         << "the run stays on page " << Wizard().GetActivePage()->GetTemplateId() << ", its Finish reads \""
         << Narrow(OString(TextOf(12325).c_str())) << "\"";
@@ -274,10 +274,10 @@ TEST_F(InstallRunTest, AFailedInstallPutsBackThePrintersAndTheDriverItsTicketRem
     std::filesystem::remove(HostPath(std::u16string(engine_test::kPackageFolder) + u"\\x64\\ZT410.gpd"));
   });
   ASSERT_TRUE(ui_->Type(Ident::kPrinterName, u"Shipping"));
-  ASSERT_TRUE(WaitFor([&] { return win::user().IsWindowEnabled(ui_->Find(12324)) && ui_->Press("next"); }));
+  ASSERT_TRUE(PressSoon("next"));
   ASSERT_TRUE(WaitFor([&] { return Shows(Summary::kName); }));
   const std::string before = engine_test::DumpSimulatedSystem(sim_->root());
-  ASSERT_TRUE(ui_->Press("finish"));
+  ASSERT_TRUE(PressSoon("finish"));
   ASSERT_TRUE(WaitFor([&] { return Shows(CResultPage::kTitle) && !TextOf(CResultPage::kList).empty(); }));
   Screenshot("install_failed_printers_put_back");
   EXPECT_EQ(u"Tavrine Corvane Failed", TextOf(CResultPage::kTitle));
@@ -322,10 +322,10 @@ TEST_F(InstallUndoRunTest, SpooledJobsOfAReplacedPrinterComeBackWhenTheInstallFa
       }
     });
     ASSERT_TRUE(ui_->Type(Ident::kPrinterName, u"Shipping"));
-    ASSERT_TRUE(WaitFor([&] { return win::user().IsWindowEnabled(ui_->Find(12324)) && ui_->Press("next"); }));
+    ASSERT_TRUE(PressSoon("next"));
     ASSERT_TRUE(WaitFor([&] { return Shows(Summary::kName); }));
     const std::string before = engine_test::DumpSimulatedSystem(sim_->root());
-    ASSERT_TRUE(ui_->Press("finish"));
+    ASSERT_TRUE(PressSoon("finish"));
     ASSERT_TRUE(WaitFor([&] { return Shows(CResultPage::kTitle) && !TextOf(CResultPage::kList).empty(); }));
     ASSERT_EQ(0, Winsim("spooler list jobs")) << winsimOutput_;
     const std::string jobs = winsimOutput_;
@@ -399,10 +399,10 @@ TEST_F(InstallUndoRunTest, AFailedInstallOnAFullDiskPutsBackTheOldFilesWholeOrNa
       ASSERT_EQ(0, Winsim("disk budget '" + spool + "' " + std::to_string(c.budget))) << winsimOutput_;
     });
     ASSERT_TRUE(ui_->Type(Ident::kPrinterName, u"Shipping"));
-    ASSERT_TRUE(WaitFor([&] { return win::user().IsWindowEnabled(ui_->Find(12324)) && ui_->Press("next"); }));
+    ASSERT_TRUE(PressSoon("next"));
     ASSERT_TRUE(WaitFor([&] { return Shows(Summary::kName); }));
     const std::string before = engine_test::DumpSimulatedSystem(sim_->root());
-    ASSERT_TRUE(ui_->Press("finish"));
+    ASSERT_TRUE(PressSoon("finish"));
     ASSERT_TRUE(WaitFor([&] { return Shows(CResultPage::kTitle) && !TextOf(CResultPage::kList).empty(); }));
     EXPECT_EQ(u"Tavrine Corvane Failed", TextOf(CResultPage::kTitle));
     EXPECT_EQ(c.list, TextOf(CResultPage::kList)) << testing::PrintToString(AppLog());
@@ -433,10 +433,10 @@ TEST_F(InstallRunTest, ARefusedPackageIsNamedOnTheResultPage) {
     WriteHost(inf, text);
   });
   ASSERT_TRUE(ui_->Type(Ident::kPrinterName, u"Shipping"));
-  ASSERT_TRUE(WaitFor([&] { return win::user().IsWindowEnabled(ui_->Find(12324)) && ui_->Press("next"); }));
+  ASSERT_TRUE(PressSoon("next"));
   ASSERT_TRUE(WaitFor([&] { return Shows(Summary::kName); }));
   const std::string before = engine_test::DumpSimulatedSystem(sim_->root());
-  ASSERT_TRUE(ui_->Press("finish"));
+  ASSERT_TRUE(PressSoon("finish"));
   ASSERT_TRUE(WaitFor([&] { return Shows(CResultPage::kTitle) && !TextOf(CResultPage::kList).empty(); }));
   EXPECT_EQ(u"Tavrine Corvane Failed", TextOf(CResultPage::kTitle));
   EXPECT_EQ(
@@ -464,11 +464,11 @@ TEST_F(InstallRunTest, AFailedInstallPutsBackThePrinterItWasToReplaceOnTheUsbPor
   });
   ASSERT_TRUE(ui_->Type(Ident::kPrinterName, u"Shipping"));
   ASSERT_EQ(0, Winsim("answers add 'is used by another printer' IDYES")) << winsimOutput_;
-  ASSERT_TRUE(WaitFor([&] { return win::user().IsWindowEnabled(ui_->Find(12324)) && ui_->Press("next"); }));
+  ASSERT_TRUE(PressSoon("next"));
   ASSERT_TRUE(WaitFor([&] { return Shows(Summary::kName); }));
   EXPECT_EQ(u"USB001", TextOf(Summary::kPort));
   const std::string before = engine_test::DumpSimulatedSystem(sim_->root());
-  ASSERT_TRUE(ui_->Press("finish"));
+  ASSERT_TRUE(PressSoon("finish"));
   ASSERT_TRUE(WaitFor([&] { return Shows(CResultPage::kTitle) && !TextOf(CResultPage::kList).empty(); }));
   EXPECT_EQ(u"Tavrine Corvane Failed", TextOf(CResultPage::kTitle));
   EXPECT_NE(std::u16string::npos, TextOf(CResultPage::kList).find(u"Printer 'OLD' was put back."))
@@ -497,17 +497,17 @@ TEST_F(InstallRunTest, ABluetoothPrinterIsInstalledOnItsComPort) {
   StartWizard(Quoted());
   ASSERT_TRUE(WaitFor([&] { return Shows(CInstallPage_ConnectionType::kUsb); }));
   ASSERT_TRUE(ui_->Check(CInstallPage_ConnectionType::kBluetooth));
-  ASSERT_TRUE(WaitFor([&] { return win::user().IsWindowEnabled(ui_->Find(12324)) && ui_->Press("next"); }));
+  ASSERT_TRUE(PressSoon("next"));
   ASSERT_TRUE(WaitFor([&] { return Shows(CInstallPage_Model::kModels); }));
   ASSERT_TRUE(ui_->SelectRow(CInstallPage_Model::kManufacturers, 1));
-  ASSERT_TRUE(WaitFor([&] { return ui_->Press("next"); }));
+  ASSERT_TRUE(PressSoon("next"));
   // The components and port pages pass themselves over (no press of the test's own).
   ASSERT_TRUE(WaitFor([&] { return Shows(Ident::kPrinterName); }))
       << "on page " << Wizard().GetActivePage()->GetTemplateId();
-  ASSERT_TRUE(WaitFor([&] { return win::user().IsWindowEnabled(ui_->Find(12324)) && ui_->Press("next"); }));
+  ASSERT_TRUE(PressSoon("next"));
   ASSERT_TRUE(WaitFor([&] { return Shows(Summary::kName); }));
   EXPECT_EQ(u"COM5", TextOf(Summary::kPort));
-  ASSERT_TRUE(ui_->Press("finish"));
+  ASSERT_TRUE(PressSoon("finish"));
   ASSERT_TRUE(WaitFor([&] { return Shows(CResultPage::kTitle) && !TextOf(CResultPage::kList).empty(); }));
   Screenshot("install_bluetooth_result");
   EXPECT_EQ(u"Tavrine Corvane Completed Successfully", TextOf(CResultPage::kTitle))
@@ -613,7 +613,7 @@ TEST_F(InstallRunTest, PrintersOfAnOlderDriverAreUpgradedAlong) {
     });
     // The summary counts the printers the ticket upgrades or makes again.
     ASSERT_TRUE(ui_->Type(Ident::kPrinterName, u"Shipping"));
-    ASSERT_TRUE(WaitFor([&] { return win::user().IsWindowEnabled(ui_->Find(12324)) && ui_->Press("next"); }));
+    ASSERT_TRUE(PressSoon("next"));
     ASSERT_TRUE(WaitFor([&] { return Shows(Summary::kName); }));
     EXPECT_EQ(c.upgraded, TextOf(Summary::kUpgradeCount));
     Wizard().printersToInstall = {
@@ -701,13 +701,13 @@ TEST_F(InstallRunTest, ThePrinterOnTheChosenUsbPortIsAskedAboutAndItsNameIsFree)
       "printer?";
   // No: the wizard stays.
   ASSERT_EQ(0, Winsim("answers add 'is used by another printer' IDNO")) << winsimOutput_;
-  ASSERT_TRUE(WaitFor([&] { return win::user().IsWindowEnabled(ui_->Find(12324)) && ui_->Press("next"); }));
+  ASSERT_TRUE(PressSoon("next"));
   ASSERT_TRUE(WaitFor([&] { return !Boxes().empty(); }));
   EXPECT_EQ(question, Boxes()[0].text);
   EXPECT_EQ(Ident::kDialog, Wizard().GetActivePage()->GetTemplateId());
   // Yes: the name of the printer on the port is not in use for the new one.
   ASSERT_EQ(0, Winsim("answers add 'is used by another printer' IDYES")) << winsimOutput_;
-  ASSERT_TRUE(WaitFor([&] { return ui_->Press("next"); }));
+  ASSERT_TRUE(PressSoon("next"));
   ASSERT_TRUE(WaitFor([&] { return Shows(Summary::kName); }));
   EXPECT_EQ(2u, Boxes().size());
   EXPECT_EQ(u"OLD", TextOf(Summary::kName));
@@ -733,10 +733,10 @@ TEST_F(InstallRunTest, ProposedNamesAreFreeAmongThePrintersAndShares) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.model);
     // Coming forward again proposes anew for the model chosen before.
-    ASSERT_TRUE(ui_->Press("back"));
+    ASSERT_TRUE(PressSoon("back"));
     ASSERT_TRUE(WaitFor([&] { return Shows(CInstallPage_Connection::kPorts); }));
     Wizard().modelName = OString(c.model);
-    ASSERT_TRUE(WaitFor([&] { return ui_->Press("next"); }));
+    ASSERT_TRUE(PressSoon("next"));
     ASSERT_TRUE(WaitFor([&] { return Shows(Ident::kPrinterName) && TextOf(Ident::kPrinterName) == c.name; }))
         << win::Utf16ToUtf8(TextOf(Ident::kPrinterName));
     EXPECT_EQ(c.share, TextOf(Ident::kShareName));
@@ -744,9 +744,9 @@ TEST_F(InstallRunTest, ProposedNamesAreFreeAmongThePrintersAndShares) {
   // Going back keeps what the user typed; printers exist, so the default box is free.
   EXPECT_TRUE(win::user().IsWindowEnabled(ui_->Find(Ident::kDefault)));
   ASSERT_TRUE(ui_->Type(Ident::kPrinterName, u"Typed"));
-  ASSERT_TRUE(WaitFor([&] { return ui_->Press("next"); }));
+  ASSERT_TRUE(PressSoon("next"));
   ASSERT_TRUE(WaitFor([&] { return Shows(Summary::kName); }));
-  ASSERT_TRUE(ui_->Press("back"));
+  ASSERT_TRUE(PressSoon("back"));
   ASSERT_TRUE(WaitFor([&] { return Shows(Ident::kPrinterName); }));
   EXPECT_EQ(u"Typed", TextOf(Ident::kPrinterName));
   // Sharing without a share name: no Next.
@@ -796,7 +796,7 @@ TEST_F(InstallRunTest, NamesAreCheckedBeforeTheWizardGoesOn) {
       ASSERT_TRUE(ui_->Check(Ident::kShared));
       ASSERT_TRUE(ui_->Type(Ident::kShareName, win::W(c.shareName)));
     }
-    ASSERT_TRUE(WaitFor([&] { return win::user().IsWindowEnabled(ui_->Find(12324)) && ui_->Press("next"); }));
+    ASSERT_TRUE(PressSoon("next"));
     if (c.refusal) {
       ASSERT_TRUE(WaitFor([&] { return !Boxes().empty(); }));
       EXPECT_EQ(c.refusal, Boxes()[0].text);

@@ -22,7 +22,7 @@ class ModelPageTest : public engine_test::PackageFixtureOf<WizardFixture> {
     StartWizard(Quoted());
     ASSERT_TRUE(WaitFor([&] { return Shows(CInstallPage_ConnectionType::kUsb); }));
     ASSERT_TRUE(ui_->Check(CInstallPage_ConnectionType::kNetwork));
-    ASSERT_TRUE(WaitFor([&] { return win::user().IsWindowEnabled(ui_->Find(12324)) && ui_->Press("next"); }));
+    ASSERT_TRUE(PressSoon("next"));
     ASSERT_TRUE(WaitFor([&] { return Shows(ModelPage::kModels); }));
   }
   std::vector<std::u16string> Items(int id) {
@@ -161,7 +161,7 @@ TEST_F(ModelPageTest, TheDriverVersionAndTheBitnessOfItsFiles) {
     OpenModelPage();
     BrowseToInf(c.replacements);
     EXPECT_EQ(c.version, TextOf(ModelPage::kVersion));
-    ASSERT_TRUE(ui_->Press("next"));
+    ASSERT_TRUE(PressSoon("next"));
     if (c.refusal) {
       ASSERT_TRUE(WaitFor([&] { return !Boxes().empty(); }));
       EXPECT_EQ(c.refusal, Boxes()[0].text);

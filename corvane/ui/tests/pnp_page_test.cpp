@@ -28,7 +28,7 @@ class PnpPageTest : public engine_test::PackageFixtureOf<WizardFixture> {
       StartWizard(Quoted());
       ASSERT_TRUE(WaitFor([&] { return Shows(CInstallPage_ConnectionType::kUsb); }));
       ASSERT_TRUE(ui_->Check(radio));
-      ASSERT_TRUE(WaitFor([&] { return ui_->Press("next"); }));
+      ASSERT_TRUE(PressSoon("next"));
     }
   }
 };
@@ -51,7 +51,7 @@ TEST_F(PnpPageTest, UsbPrintersAreListedByModelWithTheirPorts) {
   EXPECT_EQ(u"ZT420", rows.GetItemText(1, 0));
   EXPECT_EQ(u"USB002", rows.GetItemText(1, 1));
   ASSERT_TRUE(ui_->SelectRow(CInstallPage_PNP::kList, 1));
-  ASSERT_TRUE(ui_->Press("next"));
+  ASSERT_TRUE(PressSoon("next"));
   ASSERT_TRUE(WaitFor([&] { return Wizard().modelName == OString("ZT420"); }));
   EXPECT_TRUE(Wizard().pnpMode);
   EXPECT_EQ(OString("USB002"), Wizard().portName);
@@ -70,9 +70,9 @@ TEST_F(PnpPageTest, TheSummaryShowsTheVersionOfTheInfThePrintersModelComesFrom) 
   const win::HWND list = ui_->Find(CInstallPage_PNP::kList);
   ASSERT_TRUE(WaitFor([&] { return win::user().SendMessageW(list, win::LVM_GETITEMCOUNT, 0, 0) == 1; }));
   ASSERT_TRUE(ui_->SelectRow(CInstallPage_PNP::kList, 0));
-  ASSERT_TRUE(ui_->Press("next"));
+  ASSERT_TRUE(PressSoon("next"));
   ASSERT_TRUE(WaitPastComponents(CInstallPage_Identification::kPrinterName));
-  ASSERT_TRUE(WaitFor([&] { return win::user().IsWindowEnabled(ui_->Find(12324)) && ui_->Press("next"); }));
+  ASSERT_TRUE(PressSoon("next"));
   ASSERT_TRUE(WaitFor([&] { return Shows(CInstallPage_Summary::kName); }));
   EXPECT_EQ(u"ZT410", TextOf(CInstallPage_Summary::kModel));
   EXPECT_EQ(u"7.4.3.10 (03/14/2024)", TextOf(CInstallPage_Summary::kVersion));
@@ -90,7 +90,7 @@ TEST_F(PnpPageTest, ParallelPortGetsItsColonAndNetworkNeverShowsThePage) {
   ASSERT_TRUE(ui_->Check(CInstallPage_ConnectionType::kNetwork));
   // A printer present does not bring the page for a network printer.
   Plug("USBPRINT\\ZantorZT410A1", "USB001");
-  ASSERT_TRUE(WaitFor([&] { return ui_->Press("next"); }));
+  ASSERT_TRUE(PressSoon("next"));
   // Past the passed-over Plug and Play page the model page asks for the model.
   ASSERT_TRUE(WaitFor([&] { return Shows(CInstallPage_Model::kModels); }));
   EXPECT_EQ(CInstallPage_Model::kDialog, Wizard().GetActivePage()->GetTemplateId());

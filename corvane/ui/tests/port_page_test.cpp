@@ -52,10 +52,10 @@ class PortPageTest : public engine_test::PackageFixtureOf<WizardFixture> {
     StartWizard(Quoted());
     ASSERT_TRUE(WaitFor([&] { return Shows(CInstallPage_ConnectionType::kUsb); }));
     ASSERT_TRUE(ui_->Check(CInstallPage_ConnectionType::kNetwork));
-    ASSERT_TRUE(WaitFor([&] { return win::user().IsWindowEnabled(ui_->Find(12324)) && ui_->Press("next"); }));
+    ASSERT_TRUE(PressSoon("next"));
     ASSERT_TRUE(WaitFor([&] { return Shows(CInstallPage_Model::kModels); }));
     ASSERT_TRUE(ui_->SelectRow(CInstallPage_Model::kManufacturers, 1));
-    ASSERT_TRUE(ui_->Press("next"));
+    ASSERT_TRUE(PressSoon("next"));
     ASSERT_TRUE(WaitPastComponents(PortPage::kPorts));
   }
   std::vector<std::pair<std::u16string, std::u16string>> Rows() {
@@ -105,7 +105,7 @@ TEST_F(PortPageTest, ListsThePortsWithTheirTypesInThePagesOrder) {
   // The setting's default port is there and selected.
   EXPECT_EQ(OString("LPT1:"), Page().GetSelectedPort());
   Screenshot("port_page");
-  ASSERT_TRUE(ui_->Press("next"));
+  ASSERT_TRUE(PressSoon("next"));
   ASSERT_TRUE(WaitFor([&] { return Wizard().GetActivePage()->GetTemplateId() != PortPage::kDialog; }));
   EXPECT_EQ(OString("LPT1:"), Wizard().portName);
 }
@@ -185,7 +185,7 @@ TEST_F(PortPageTest, ATcpIpPortIsOfferedTheModelsDefaultNumber) {
         std::find_if(rows.begin(), rows.end(), [&](const auto &r) { return r.first == win::W(port); });
     ASSERT_NE(rows.end(), at);
     ASSERT_TRUE(ui_->SelectRow(PortPage::kPorts, static_cast<int>(at - rows.begin())));
-    ASSERT_TRUE(ui_->Press("next"));
+    ASSERT_TRUE(PressSoon("next"));
     ASSERT_TRUE(WaitFor([&] { return Wizard().GetActivePage()->GetTemplateId() != PortPage::kDialog; }));
     EXPECT_EQ(OString(port), Wizard().portName);
     const auto boxes = Boxes();

@@ -217,7 +217,7 @@ TEST_F(RemovePagesTest, WithoutTheFirmsDriversTheMethodPageOffersTwoChoices) {
   for (int page : {108, 109, 110}) {
     ASSERT_TRUE(PressTo("next", page)) << page;
   }
-  ASSERT_TRUE(WaitFor([&] { return ui_->Press("next"); }));
+  ASSERT_TRUE(PressSoon("next"));
   ASSERT_TRUE(WaitFor([&] { return Shows(kIncompleteText); }));
   EXPECT_EQ(u"No driver components were selected for removal.", TextOf(kIncompleteText));
   EXPECT_EQ(3, Wizard().removalMethod);
@@ -232,7 +232,7 @@ TEST_F(RemovePagesTest, WithTheFirmsDriversAllThreeChoicesAndTheSummaryListsTheS
   EXPECT_EQ(2, Wizard().removalMethod);
   Screenshot("remove_mode_three");
   Wizard().ProcessRemoveAllDrivers();
-  ASSERT_TRUE(ui_->Press("next"));
+  ASSERT_TRUE(PressSoon("next"));
   ASSERT_TRUE(WaitFor([&] { return Shows(CRemovePage_Summary::kText); }));
   const std::string text = Narrow(OString(TextOf(CRemovePage_Summary::kText).c_str()));
   EXPECT_EQ(0u, text.find("Printers:\r\n   ")) << text;

@@ -83,7 +83,7 @@ class RemoveFixture : public engine_test::PackageFixtureOf<WizardFixture> {
     ASSERT_TRUE(WaitFor([&] { return Shows(CManagePage_Introduction::kRemoveRadio); }));
     Wizard().removalMethod = method;
     ASSERT_TRUE(ui_->Check(CManagePage_Introduction::kRemoveRadio));
-    ASSERT_TRUE(ui_->Press("next"));
+    ASSERT_TRUE(PressSoon("next"));
     ASSERT_TRUE(WaitFor([&] { return Shows(CRemovePage_Mode::kRemovePrinters); }));
   }
   bool Checked(int id) {
@@ -97,7 +97,7 @@ class RemoveFixture : public engine_test::PackageFixtureOf<WizardFixture> {
   }
   // Presses a wizard button once the sheet lets the user, then waits for the page.
   bool PressTo(const char *button, int dialog) {
-    return WaitFor([&] { return ui_->Press(button); }) && WaitFor([&] { return ActiveDialog() == dialog; });
+    return PressSoon(button) && WaitFor([&] { return ActiveDialog() == dialog; });
   }
 };
 

@@ -152,7 +152,7 @@ TEST_F(RemoveListPagesTest, ADriverInUseIsGreyedUntilItsPrinterIsChosenAndBackRe
   EXPECT_TRUE(Rows(kDriversPage)[0].enabled);
   ASSERT_TRUE(ui_->ToggleRowCheck(CRemoveListPage::kList, 0));
   EXPECT_TRUE(WaitFor([&] { return Rows(kDriversPage)[0].tick == 1; }));
-  ASSERT_TRUE(WaitFor([&] { return ui_->Press("next"); }));
+  ASSERT_TRUE(PressSoon("next"));
   ASSERT_TRUE(WaitFor([&] { return ActiveDialog() != kDriversPage; }));
   std::vector<std::string> drivers;
   for (int i = 0; i < Wizard().removeDrivers.GetSize(); ++i) {
@@ -223,7 +223,7 @@ TEST_F(RemoveListPagesTest, PrintersAreAskedAboutUsbCablesJobsAndRightsBeforeThe
   // Retry while the cable is in asks again; Cancel stays on the page.
   Answer(unplug, win::IDRETRY);
   Answer(unplug, win::IDCANCEL);
-  ASSERT_TRUE(WaitFor([&] { return ui_->Press("next"); }));
+  ASSERT_TRUE(PressSoon("next"));
   ASSERT_TRUE(WaitFor([&] { return Boxes().size() == 2; }));
   EXPECT_EQ(unplug, Boxes()[1].text);
   EXPECT_EQ(static_cast<unsigned>(win::MB_RETRYCANCEL | win::MB_ICONWARNING), Boxes()[1].type);
@@ -231,14 +231,14 @@ TEST_F(RemoveListPagesTest, PrintersAreAskedAboutUsbCablesJobsAndRightsBeforeThe
   // Cancel at the jobs question stays too, and leaves the job.
   ASSERT_EQ(0, Winsim("devices unplug 'USBPRINT\\ZT410\\1'")) << winsimOutput_;
   Answer(jobs, win::IDCANCEL);
-  ASSERT_TRUE(WaitFor([&] { return ui_->Press("next"); }));
+  ASSERT_TRUE(PressSoon("next"));
   ASSERT_TRUE(WaitFor([&] { return Boxes().size() == 3; }));
   EXPECT_EQ(0u, Boxes()[2].text.find(jobs));
   EXPECT_EQ(kPrintersPage, ActiveDialog());
   ASSERT_EQ(0, Winsim("spooler list jobs")) << winsimOutput_;
   EXPECT_NE(std::string::npos, winsimOutput_.find("Invoice"));
   // OK deletes the jobs; Shelf is refused with the reason and left out.
-  ASSERT_TRUE(WaitFor([&] { return ui_->Press("next"); }));
+  ASSERT_TRUE(PressSoon("next"));
   ASSERT_TRUE(WaitFor([&] { return ActiveDialog() != kPrintersPage; }));
   const std::vector<MessageBoxRecord> boxes = Boxes();
   ASSERT_EQ(5u, boxes.size());
@@ -314,7 +314,7 @@ TEST_F(RemoveListPagesTest, RemovingPrintersThroughThePagesTakesTheChosenOnes) {
   EXPECT_NE(std::string::npos, text.find("C:\\...\\x64\\3\\tvzt4ui.dll")) << text;
   EXPECT_EQ(std::string::npos, text.find("Other")) << text;
   Screenshot("remove_summary_printers");
-  ASSERT_TRUE(WaitFor([&] { return ui_->Press("finish"); }));
+  ASSERT_TRUE(PressSoon("finish"));
   ASSERT_TRUE(WaitFor([&] { return ActiveDialog() == CResultPage::kDialog; })) << ActiveDialog();
   ASSERT_EQ(0, Winsim("spooler list printers")) << winsimOutput_;
   EXPECT_EQ(std::string::npos, winsimOutput_.find("Office")) << winsimOutput_;

@@ -84,25 +84,23 @@ TEST_F(SameNamedDriverTest, AFailedInstallOverADriverOfTheSameNamePutsItsWholeRe
          before = UserDump(sim_->root());
          StartWizard(Quoted());
          ASSERT_TRUE(WaitFor([&] { return Shows(CManagePage_Introduction::kInstallRadio); }));
-         ASSERT_TRUE(WaitFor([&] { return ui_->Press("next"); }));
+         ASSERT_TRUE(PressSoon("next"));
          ASSERT_TRUE(WaitFor([&] { return Shows(CInstallPage_ConnectionType::kUsb); }));
          ASSERT_TRUE(ui_->Check(CInstallPage_ConnectionType::kNetwork));
-         ASSERT_TRUE(
-             WaitFor([&] { return win::user().IsWindowEnabled(ui_->Find(12324)) && ui_->Press("next"); }));
+         ASSERT_TRUE(PressSoon("next"));
          ASSERT_TRUE(WaitFor([&] { return Shows(CInstallPage_Model::kModels); }));
          ASSERT_TRUE(ui_->SelectRow(CInstallPage_Model::kManufacturers, 1));
-         ASSERT_TRUE(WaitFor([&] { return ui_->Press("next"); }));
+         ASSERT_TRUE(PressSoon("next"));
          ASSERT_TRUE(WaitPastComponents(CInstallPage_Connection::kPorts));
-         ASSERT_TRUE(WaitFor([&] { return ui_->Press("next"); }));
+         ASSERT_TRUE(PressSoon("next"));
          ASSERT_TRUE(WaitFor([&] { return Shows(CInstallPage_Identification::kPrinterName); }));
          ASSERT_TRUE(ui_->Type(CInstallPage_Identification::kPrinterName, u"Shipping"));
-         ASSERT_TRUE(
-             WaitFor([&] { return win::user().IsWindowEnabled(ui_->Find(12324)) && ui_->Press("next"); }));
+         ASSERT_TRUE(PressSoon("next"));
          ASSERT_TRUE(WaitFor([&] { return Shows(CInstallPage_Summary::kName); }));
          // A port that is not there (the wizard's choice replaced while its summary shows):
          // the printer's step fails after the driver's.
          Wizard().portName = OString("NOPORT9:");
-         ASSERT_TRUE(ui_->Press("finish"));
+         ASSERT_TRUE(PressSoon("finish"));
          ASSERT_TRUE(
              WaitFor([&] { return Shows(CResultPage::kTitle) && !TextOf(CResultPage::kList).empty(); }));
          EXPECT_EQ(u"Tavrine Corvane Failed", TextOf(CResultPage::kTitle));
@@ -155,7 +153,7 @@ TEST_F(SameNamedDriverTest, TheWizardSaysWhatItsStartTookBackBeforeWelcome) {
                 .find(u"An earlier run of the installer was ended before it finished. What it had changed "
                       u"was taken back before this run began."))
       << win::Utf16ToUtf8(TextOf(CManagePage_LeftRun::kText));
-  ASSERT_TRUE(WaitFor([&] { return ui_->Press("next"); }));
+  ASSERT_TRUE(PressSoon("next"));
   ASSERT_TRUE(WaitFor([&] { return Shows(CManagePage_Introduction::kInstallRadio); }));
   EndWizard();
   EXPECT_EQ(0, app_->GetExitCode());

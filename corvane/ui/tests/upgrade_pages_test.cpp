@@ -191,7 +191,7 @@ TEST_F(UpgradePagesTest, NextRefusesA32BitPackageOn64BitWindowsAndWaitsForAnAbse
   ASSERT_EQ(0, Winsim("devices unplug 'USBPRINT\\ZT410\\1'")) << winsimOutput_;
   OpenUpgradePage(Narrow(OString(folder32.c_str())));
   ASSERT_EQ(3u, Rows(CUpgradePage_Model::kDialog).size());
-  ASSERT_TRUE(ui_->Press("next"));
+  ASSERT_TRUE(PressSoon("next"));
   ASSERT_TRUE(WaitFor([&] { return Boxes().size() == 1; }));
   EXPECT_EQ("You cannot install a 32-bit driver on a 64-bit OS", Boxes()[0].text);
   EXPECT_EQ(static_cast<unsigned>(win::MB_ICONERROR), Boxes()[0].type);
@@ -201,7 +201,7 @@ TEST_F(UpgradePagesTest, NextRefusesA32BitPackageOn64BitWindowsAndWaitsForAnAbse
   const std::string plug = "To upgrade printer 'C', plug the USB cable into the printer and turn it on.";
   ASSERT_TRUE(win::sim::QueueMessageBoxAnswer(sim_->root(), plug, win::IDCANCEL));
   OpenUpgradePage(packageFolder);
-  ASSERT_TRUE(ui_->Press("next"));
+  ASSERT_TRUE(PressSoon("next"));
   ASSERT_TRUE(WaitFor([&] { return Boxes().size() == 2; }));
   EXPECT_EQ(plug, Boxes()[1].text);
   EXPECT_EQ(static_cast<unsigned>(win::MB_RETRYCANCEL | win::MB_ICONWARNING), Boxes()[1].type);
@@ -292,7 +292,7 @@ TEST_F(UpgradePagesTest, TheInstallListFixesThePrintersOfTheChosenModelAndRefill
   StartWizard(Quoted());
   ASSERT_TRUE(WaitFor([&] { return Shows(CManagePage_Introduction::kInstallRadio); }));
   ASSERT_TRUE(ui_->Check(CManagePage_Introduction::kInstallRadio));
-  ASSERT_TRUE(WaitFor([&] { return ui_->Press("next"); }));
+  ASSERT_TRUE(PressSoon("next"));
   ASSERT_TRUE(WaitFor([&] { return Wizard().action == CManageWizard::kInstall && ActiveDialog() != 133; }));
   Wizard().driverFolder = OString(packageFolder.c_str());
   Wizard().manufacturer = OString("Zantor");

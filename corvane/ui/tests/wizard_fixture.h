@@ -12,6 +12,7 @@
 #include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
+#include <string_view>
 #include <thread>
 
 #include "app_fixture.h"
@@ -169,6 +170,11 @@ class WizardFixture : public AppFixture {
     }
     return condition();
   }
+  // A page sets its buttons by a posted message after it shows: a press waits until the
+  // button can be pressed (a bare press on a busy machine finds it still disabled).
+  bool PressSoon(std::string_view button) {
+    return WaitFor([&] { return ui_->Press(button); });
+  }
   // Waits for the page that shows the control, going on past the components page (the
   // list of the model's components) when that comes first and stays. With nothing to
   // offer (Plug and Play, no network printer, an empty list) the page passes itself over
@@ -183,7 +189,7 @@ class WizardFixture : public AppFixture {
     if (!WaitFor([&] { return Shows(id) || offered(); })) {
       return false;
     }
-    if (!Shows(id) && !WaitFor([&] { return ui_->Press("next"); })) {
+    if (!Shows(id) && !PressSoon("next")) {
       return false;
     }
     return WaitFor([&] { return Shows(id); });

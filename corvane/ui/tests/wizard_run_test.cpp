@@ -91,7 +91,7 @@ TEST_F(WizardRunTest, AResumedRunRemovesTheTicketItsProgramSavedAndKeepsAHandedO
     StartWizard(Quoted() + " @" + win::Utf16ToUtf8(c.ticket));
     ASSERT_TRUE(
         WaitFor([&] { return ResultShown() && TextOf(CResultPage::kTitle) == u"Tavrine Corvane Failed"; }));
-    ASSERT_TRUE(WaitFor([&] { return ui_->Press("finish"); }));
+    ASSERT_TRUE(PressSoon("finish"));
     WaitForEnd();
     runner_.reset();  // the program's end
     EXPECT_EQ(c.stays, std::filesystem::exists(HostPath(c.ticket)));
@@ -137,7 +137,7 @@ TEST_F(WizardRunTest, ARestartNowLeavesTheRestForTheNextLogonAndShiftKeepsTheSys
     EXPECT_NE(std::string::npos, saved.find("remove /printer:\"Office\"")) << saved;
 
     ui_->SetKeyDown(win::VK_SHIFT, c.shift);
-    ASSERT_TRUE(ui_->Press("finish"));
+    ASSERT_TRUE(PressSoon("finish"));
     WaitForEnd();
     ui_->SetKeyDown(win::VK_SHIFT, false);
     EXPECT_EQ(c.restartAsked, std::filesystem::exists(sim_->root() + "/ui/restart.log"));
@@ -159,7 +159,7 @@ TEST_F(WizardRunTest, EachLineOfTheResultPageShowsWhatHappenedToIt) {
   EXPECT_EQ(u"An error occurred during the process:", TextOf(CResultPage::kHeading));
   EXPECT_TRUE(Exists(u"C:\\Windows\\win.ini"));
   Screenshot("result_page_with_a_failed_line");
-  ASSERT_TRUE(ui_->Press("finish"));
+  ASSERT_TRUE(PressSoon("finish"));
   WaitForEnd();
   EXPECT_EQ(CCorvaneApp::kExitFailed, app_->GetExitCode());
 }
@@ -276,7 +276,7 @@ TEST_F(WizardRunTest, ThePostInstallRunOffersOnlyNextWithoutACloseBox) {
   Screenshot("result_post_install");
   // Next is the only way on: it ends the sheet with code 1. The sheet shows its buttons
   // from a posted message, so the press waits until Next can be used.
-  ASSERT_TRUE(WaitFor([&] { return ui_->Press("next"); }));
+  ASSERT_TRUE(PressSoon("next"));
   WaitForEnd();
   ASSERT_EQ(1u, codes_.size());
   EXPECT_EQ(1, codes_[0]);
@@ -332,7 +332,7 @@ TEST_F(WizardRunTest, InstallAnotherPrinterSavesAndStartsAtTheConnectionType) {
   EXPECT_EQ(u"Tavrine Corvane Completed Successfully", TextOf(CResultPage::kTitle));
   EXPECT_EQ(u"", TextOf(CResultPage::kList));
   ASSERT_TRUE(WaitFor([&] { return TextOf(12323) == u"&Install Another Printer"; }));
-  ASSERT_TRUE(ui_->Press("back"));
+  ASSERT_TRUE(PressSoon("back"));
   ASSERT_TRUE(WaitFor([&] { return codes_.size() == 1; }));
   EXPECT_EQ(CCorvaneApp::kInstallAnother, codes_[0]);
   ASSERT_TRUE(WaitFor([&] { return Shows(1048); }));
@@ -346,7 +346,7 @@ TEST_F(WizardRunTest, RemovalWithoutPrintersStopsOnItsIncompletePage) {
   StartWizard(Quoted());
   ASSERT_TRUE(WaitFor([&] { return Shows(1002); }));
   ASSERT_TRUE(ui_->Check(1002));
-  ASSERT_TRUE(ui_->Press("next"));
+  ASSERT_TRUE(PressSoon("next"));
   // Past the method page: what the printers page reports when it finds no printers.
   ASSERT_TRUE(WaitFor([&] { return Shows(1044); }));
   // The printer goes while the method page is up: the printers page finds none.
@@ -356,7 +356,7 @@ TEST_F(WizardRunTest, RemovalWithoutPrintersStopsOnItsIncompletePage) {
   ASSERT_TRUE(win::spooler().DeletePrinter(printer));
   win::spooler().ClosePrinter(printer);
   Wizard().analyzed = false;
-  ASSERT_TRUE(ui_->Press("next"));
+  ASSERT_TRUE(PressSoon("next"));
   ASSERT_TRUE(WaitFor([&] {
     return Shows(1047) && TextOf(1047) == u"No printers are currently installed on the system.";
   })) << win::Utf16ToUtf8(TextOf(1047));

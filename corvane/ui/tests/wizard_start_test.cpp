@@ -124,7 +124,7 @@ TEST_F(WizardStartTest, BackToTheChoiceAndAnotherActionReplacesTheSequence) {
   StartWizard(Quoted());
   ASSERT_TRUE(WaitFor([&] { return Shows(CManagePage_Introduction::kInstallRadio); }));
   ASSERT_TRUE(ui_->Check(CManagePage_Introduction::kRemoveRadio));
-  ASSERT_TRUE(ui_->Press("next"));
+  ASSERT_TRUE(PressSoon("next"));
   ASSERT_TRUE(WaitFor([&] { return Wizard().action == CManageWizard::kRemove; }));
   EXPECT_EQ(
       (std::vector<int>{133, 107, 108, 109, 113, 110, 112, 111, 176, 175, 177, kProgress, kRestart, kResult}),
@@ -132,13 +132,13 @@ TEST_F(WizardStartTest, BackToTheChoiceAndAnotherActionReplacesTheSequence) {
   // Through the method page and the summary of one printer: the run ends on the result
   // page, whose Back reads "&Install Printer" after a removal.
   ASSERT_TRUE(WaitFor([&] { return Shows(1044); }));
-  ASSERT_TRUE(ui_->Press("next"));
+  ASSERT_TRUE(PressSoon("next"));
   // Another maker's printer is not ticked for the user.
   ASSERT_TRUE(WaitFor([&] { return Shows(1058); }));
   ASSERT_TRUE(WaitFor([&] { return ui_->ToggleRowCheck(1001, 0); }));
-  ASSERT_TRUE(WaitFor([&] { return ui_->Press("next"); }));
+  ASSERT_TRUE(PressSoon("next"));
   ASSERT_TRUE(WaitFor([&] { return Shows(1003); }));
-  ASSERT_TRUE(ui_->Press("finish"));
+  ASSERT_TRUE(PressSoon("finish"));
   ASSERT_TRUE(WaitFor([&] { return TextOf(12323) == u"&Install Printer"; }))
       << win::Utf16ToUtf8(TextOf(12323));
   // Back at the choice page, another choice puts its sequence behind the first page.
@@ -148,7 +148,7 @@ TEST_F(WizardStartTest, BackToTheChoiceAndAnotherActionReplacesTheSequence) {
   ASSERT_TRUE(Wizard().SetActivePage(0));
   ASSERT_TRUE(WaitFor([&] { return Shows(CManagePage_Introduction::kUpgradeRadio); }));
   ASSERT_TRUE(ui_->Check(CManagePage_Introduction::kUpgradeRadio));
-  ASSERT_TRUE(ui_->Press("next"));
+  ASSERT_TRUE(PressSoon("next"));
   ASSERT_TRUE(WaitFor([&] { return Wizard().action == CManageWizard::kUpgrade; }));
   EXPECT_EQ((std::vector<int>{133, 143, 146, kProgress, kRestart, kResult}), PageIds());
   // After a finished run the sheet offers no Cancel: the test ends on the summary's Finish.
@@ -182,7 +182,7 @@ TEST_F(WizardStartTest, FinishAndCancelDecideWhatIsSaved) {
   AddOfficePrinter();
   StartWizard(Quoted());
   ASSERT_TRUE(WaitFor([&] { return Shows(CManagePage_Introduction::kInstallRadio); }));
-  ASSERT_TRUE(ui_->Press("cancel"));
+  ASSERT_TRUE(PressSoon("cancel"));
   WaitForEnd();
   ASSERT_EQ(1u, codes_.size());
   EXPECT_EQ(win::IDCANCEL, codes_[0]);
