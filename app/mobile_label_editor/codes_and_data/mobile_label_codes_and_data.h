@@ -468,6 +468,8 @@ class MobileLabelCodesAndData : public QObject, public MobileLabelCodesAndDataFi
   struct SharedVariableUsers {
     std::vector<std::pair<MobileShape *, QString>> shapes;
     bool rfid = false;
+    // A user met in the walk, before the change: a shape, or the RFID holder (no shape).
+    void add(MobileShape *shape, const MobileDataLinkerList &segments);
   };
   // The users take the variable's new data; then the panels are told.
   void _resyncSharedVariableUsers(const SharedVariableUsers &users);

@@ -7,6 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+
 namespace {
 
 // Every segment list of the label: each shape's, then the RFID content's.
@@ -61,30 +63,33 @@ void MobileLabelCodesAndData::updateSharedLinkerDefinition(const MobileConstShar
   const QString oldName = variable->name;
   auto replacement = std::make_shared<MobileSharedVariableLinker>(name, internalLinker);
   *place = replacement;
+  const auto oldUse = [&](const MobileConstDataLinkerPtr &segment) {
+    const auto shared = std::dynamic_pointer_cast<const MobileSharedVariableLinker>(segment);
+    return shared && (shared == variable || shared->name == oldName);
+  };
   SharedVariableUsers users;
-  forEachSegmentList(
-      _writableShapes(), _rfidLinkers(), [&](MobileShape *shape, MobileDataLinkerList &segments) {
-        const QString before = shape && !segments.empty()
-                                   ? mobile_data_linker::resolveMobileLinkerData(segments, 0)
-                                   : (shape ? shape->textContent : QString());
-        bool touched = false;
-        for (auto &segment : segments) {
-          const auto shared = std::dynamic_pointer_cast<const MobileSharedVariableLinker>(segment);
-          if (shared && (shared == variable || shared->name == oldName)) {
-            segment = replacement;
-            touched = true;
-          }
-        }
-        if (!touched) {
-          return;
-        }
-        if (!shape) {
-          users.rfid = true;
-        } else {
-          users.shapes.emplace_back(shape, before);
-        }
-      });
+  forEachSegmentList(_writableShapes(), _rfidLinkers(),
+                     [&](MobileShape *shape, MobileDataLinkerList &segments) {
+                       if (std::none_of(segments.begin(), segments.end(), oldUse)) {
+                         return;
+                       }
+                       users.add(shape, segments);
+                       for (auto &segment : segments) {
+                         if (oldUse(segment)) {
+                           segment = replacement;
+                         }
+                       }
+                     });
   _resyncSharedVariableUsers(users);
+}
+
+void MobileLabelCodesAndData::SharedVariableUsers::add(MobileShape *shape,
+                                                       const MobileDataLinkerList &segments) {
+  if (!shape) {
+    rfid = true;
+  } else {
+    shapes.emplace_back(shape, mobile_data_linker::resolveMobileLinkerData(segments, 0));
+  }
 }
 
 void MobileLabelCodesAndData::_resyncSharedVariableUsers(const SharedVariableUsers &users) {
@@ -123,28 +128,21 @@ bool MobileLabelCodesAndData::changeSharedVariableSource(const MobileSharedVaria
     }
   }
   SharedVariableUsers users;
-  forEachSegmentList(
-      _writableShapes(), _rfidLinkers(), [&](MobileShape *shape, MobileDataLinkerList &segments) {
-        bool uses = false;
-        for (auto &segment : segments) {
-          if (segment.get() == &variable) {
-            uses = true;
-            if (!held) {
-              held = heldCast<MobileSharedVariableLinker>(segment);
-            }
-          }
-        }
-        if (!uses) {
-          return;
-        }
-        if (!shape) {
-          users.rfid = true;
-        } else {
-          users.shapes.emplace_back(shape, segments.empty()
-                                               ? shape->textContent
-                                               : mobile_data_linker::resolveMobileLinkerData(segments, 0));
-        }
-      });
+  forEachSegmentList(_writableShapes(), _rfidLinkers(),
+                     [&](MobileShape *shape, MobileDataLinkerList &segments) {
+                       bool uses = false;
+                       for (auto &segment : segments) {
+                         if (segment.get() == &variable) {
+                           uses = true;
+                           if (!held) {
+                             held = heldCast<MobileSharedVariableLinker>(segment);
+                           }
+                         }
+                       }
+                       if (uses) {
+                         users.add(shape, segments);
+                       }
+                     });
   if (!held) {
     return false;
   }
